@@ -1,0 +1,46 @@
+#include "engine/core/Component.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Object.h"
+
+namespace engine {
+
+Transform& Component::transform() const { return object_->transform(); }
+
+const std::string& Component::name() const { return object_->name(); }
+
+void Component::setEnabled(bool enabled) {
+  if (enabled_ == enabled) return;
+  enabled_ = enabled;
+  if (!object_ || !awoken_ || destroyed_ || !object_->scene().running() || !object_->activeInHierarchy()) return;
+  if (enabled)
+    Engine::current().lifecycle().enable(*this);
+  else
+    Engine::current().lifecycle().disable(*this);
+}
+
+SequenceId Component::startSequence(Sequence sequence) {
+  if (!object_ || !object_->scene().running() || !object_->activeInHierarchy() || destroyed_) {
+    Log::warning("Sequence couldn't be started because the object '" + (object_ ? object_->name() : std::string()) +
+                 "' is inactive");
+    return {};
+  }
+  return Engine::current().sequences().start(*this, std::move(sequence));
+}
+
+void Component::stopSequence(SequenceId id) {
+  if (id) Engine::current().sequences().stop(id);
+}
+
+void Component::stopAllSequences() { Engine::current().sequences().stopAll(*this); }
+
+void Component::registerOperation(std::string name, std::function<void()> operation) {
+  object_->operations_.push_back({std::move(name), Handle<Component>(this), std::move(operation), {}});
+}
+
+void Component::registerOperation(std::string name, std::function<void(float)> operation) {
+  object_->operations_.push_back({std::move(name), Handle<Component>(this), {}, std::move(operation)});
+}
+
+}  // namespace engine

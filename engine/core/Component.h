@@ -1,0 +1,84 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "engine/core/Handle.h"
+#include "engine/core/Sequence.h"
+
+namespace engine {
+
+class Object;
+class Transform;
+class Collider;
+struct Collision;
+
+// Something attached to an object. The engine calls the steps below (see docs/ARCHITECTURE.md for the
+// order); a component overrides only what it needs. Copying a component (as template instantiation
+// does) copies its settings, never its lifecycle state.
+class Component : public Trackable {
+ public:
+  Component() = default;
+  Component(const Component& other) : Trackable(other), enabled_(other.enabled_) {}
+  Component& operator=(const Component&) = delete;
+  ~Component() override = default;
+
+  Object& object() const { return *object_; }
+  Transform& transform() const;
+  const std::string& name() const;
+
+  bool enabled() const { return enabled_; }
+  void setEnabled(bool enabled);
+  // Enabled and on an object that is active in the hierarchy of a running scene.
+  bool isActiveAndEnabled() const { return enableCalled_; }
+
+  // Starts a sequence on this component; it runs at once up to its first wait. Sequences stop when the
+  // object is deactivated or destroyed. Starting one on an inactive object is refused with a warning.
+  SequenceId startSequence(Sequence sequence);
+  void stopSequence(SequenceId id);
+  void stopAllSequences();
+
+  // Makes `name` callable on the object by animation events, button bindings and wired events.
+  void registerOperation(std::string name, std::function<void()> operation);
+  void registerOperation(std::string name, std::function<void(float)> operation);
+
+  // Lifecycle steps, called by the engine.
+  virtual void awake() {}
+  virtual void onEnable() {}
+  virtual void start() {}
+  virtual void update() {}
+  virtual void fixedUpdate() {}
+  virtual void lateUpdate() {}
+  virtual void onDisable() {}
+  virtual void onDestroy() {}
+
+  // Physics callbacks, called by the physics layer for components of both objects involved.
+  virtual void onTriggerEnter(Collider&) {}
+  virtual void onTriggerStay(Collider&) {}
+  virtual void onTriggerExit(Collider&) {}
+  virtual void onCollisionEnter(const Collision&) {}
+  virtual void onCollisionStay(const Collision&) {}
+  virtual void onCollisionExit(const Collision&) {}
+
+ private:
+  friend class Object;
+  friend class Engine;
+  friend class LifecycleRunner;
+  friend class TemplateCopier;
+  friend class SequenceRunner;
+
+  Object* object_ = nullptr;
+  bool enabled_ = true;
+  bool awoken_ = false;
+  bool started_ = false;
+  bool startQueued_ = false;
+  bool enableCalled_ = false;
+  bool destroyed_ = false;
+  // Which per-frame lists this type has steps for (set when added) and where it sits in them.
+  std::uint8_t stepMask_ = 0;
+  int slots_[3] = {-1, -1, -1};
+  int runningSequences_ = 0;
+};
+
+}  // namespace engine

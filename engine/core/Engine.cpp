@@ -1,0 +1,85 @@
+#include "engine/core/Engine.h"
+
+#include <algorithm>
+#include <cassert>
+
+namespace engine {
+
+Engine* Engine::current_ = nullptr;
+
+Engine::Engine() : previous_(current_) { current_ = this; }
+
+Engine::~Engine() {
+  Engine* outer = current_;
+  current_ = this;
+  scenes_.shutdown();
+  templates_.clear();
+  sequences_.collect();
+  // Systems go last, newest first: components may still talk to them while being destroyed.
+  while (!systems_.empty()) systems_.pop_back();
+  systemsByType_.clear();
+  current_ = outer == this ? previous_ : outer;
+}
+
+Engine& Engine::current() {
+  assert(current_ && "no engine is running");
+  return *current_;
+}
+
+bool Engine::exists() { return current_ != nullptr; }
+
+void Engine::step(float realStep) {
+  Engine* outer = current_;
+  current_ = this;
+
+  for (auto& s : systems_) s->beginFrame();
+  advanceClock(realStep);
+  scenes_.processRequests(clock_.unscaledDeltaTime);
+  lifecycle_.runPendingStarts();
+  runPhysicsSteps();
+  lifecycle_.runList(LifecycleRunner::kUpdateList);
+  sequences_.run(SequenceRunner::Phase::AfterUpdate);
+  for (auto& s : systems_) s->afterUpdate();
+  lifecycle_.runList(LifecycleRunner::kLateList);
+  for (auto& s : systems_) s->render();
+  sequences_.run(SequenceRunner::Phase::EndOfFrame);
+  lifecycle_.runDestructions(clock_.time);
+  sequences_.collect();
+  for (auto& s : systems_) s->endFrame();
+
+  current_ = outer;
+}
+
+void Engine::advanceClock(float realStep) {
+  clock_.unscaledDeltaTime = std::clamp(realStep, 0.0f, Time::kMaximumDeltaTime);
+  clock_.deltaTime = clock_.unscaledDeltaTime * clock_.timeScale;
+  clock_.unscaledTime += clock_.unscaledDeltaTime;
+  clock_.time += clock_.deltaTime;
+  clock_.physicsAccumulator += clock_.deltaTime;
+  ++clock_.frameCount;
+}
+
+void Engine::runPhysicsSteps() {
+  // A tiny tolerance keeps 0.02 s frames from missing a step to rounding.
+  constexpr double kTolerance = 1e-7;
+  while (clock_.physicsAccumulator + kTolerance >= Time::kFixedDeltaTime) {
+    clock_.physicsAccumulator -= Time::kFixedDeltaTime;
+    clock_.fixedTime += Time::kFixedDeltaTime;
+    clock_.inPhysicsStep = true;
+    lifecycle_.runList(LifecycleRunner::kFixedList);
+    for (auto& s : systems_) s->physicsStep(Time::kFixedDeltaTime);
+    sequences_.run(SequenceRunner::Phase::AfterPhysicsStep);
+    clock_.inPhysicsStep = false;
+  }
+}
+
+void Engine::runFrames(long frames, float realStep) {
+  for (long i = 0; i < frames && !quitRequested_; ++i) step(realStep);
+}
+
+void Engine::runSeconds(double seconds, float realStep) {
+  double end = clock_.unscaledTime + seconds - 1e-9;
+  while (clock_.unscaledTime < end && !quitRequested_) step(realStep);
+}
+
+}  // namespace engine

@@ -1,0 +1,183 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Handle.h"
+#include "engine/core/Transform.h"
+
+namespace engine {
+
+class Scene;
+
+namespace detail {
+enum StepBits : std::uint8_t { kUpdate = 1, kFixedUpdate = 2, kLateUpdate = 4 };
+
+// Detects at compile time which per-frame steps a component type overrides, so the frame loop only
+// visits components that have work to do.
+template <class T>
+constexpr std::uint8_t stepMaskOf() {
+  std::uint8_t mask = 0;
+  if constexpr (!std::is_same_v<decltype(&T::update), decltype(&Component::update)>) mask |= kUpdate;
+  if constexpr (!std::is_same_v<decltype(&T::fixedUpdate), decltype(&Component::fixedUpdate)>) mask |= kFixedUpdate;
+  if constexpr (!std::is_same_v<decltype(&T::lateUpdate), decltype(&Component::lateUpdate)>) mask |= kLateUpdate;
+  return mask;
+}
+}  // namespace detail
+
+// A node of a scene: name, tag, layer, active flag, transform, children and components.
+class Object final : public Trackable {
+ public:
+  using Cloner = std::unique_ptr<Component> (*)(const Component&);
+
+  Object(std::string name, Scene& scene);
+  ~Object() override;
+  Object(const Object&) = delete;
+  Object& operator=(const Object&) = delete;
+
+  const std::string& name() const { return name_; }
+  void setName(std::string name) { name_ = std::move(name); }
+  const std::string& tag() const { return tag_; }
+  void setTag(std::string tag) { tag_ = std::move(tag); }
+  bool compareTag(std::string_view tag) const { return tag_ == tag; }
+  int layer() const { return layer_; }
+  void setLayer(int layer) { layer_ = layer; }
+
+  bool activeSelf() const { return activeSelf_; }
+  bool activeInHierarchy() const;
+  void setActive(bool active);
+
+  Transform& transform() { return transform_; }
+  const Transform& transform() const { return transform_; }
+
+  Scene& scene() const { return *scene_; }
+  Object* parent() const { return parent_; }
+  // Re-parents; with worldPositionStays the object keeps its world position and rotation. A null parent
+  // makes it a root of its scene.
+  void setParent(Object* parent, bool worldPositionStays = true);
+  std::size_t childCount() const { return children_.size(); }
+  Object& child(std::size_t index) const { return *children_[index]; }
+  // Finds a descendant by a path of names separated by '/'.
+  Object* find(std::string_view path) const;
+  // Path from the scene root, names separated by '/'.
+  std::string path() const;
+  Object& root();
+
+  template <class T, class... Args>
+  T& addComponent(Args&&... args) {
+    auto component = std::make_unique<T>(std::forward<Args>(args)...);
+    T& ref = *component;
+    attach(std::move(component), clonerFor<T>(), detail::stepMaskOf<T>());
+    return ref;
+  }
+
+  // First component of the type, enabled or not.
+  template <class T>
+  T* getComponent() const {
+    for (auto& c : components_)
+      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_) return t;
+    return nullptr;
+  }
+  template <class T>
+  std::vector<T*> getComponents() const {
+    std::vector<T*> out;
+    for (auto& c : components_)
+      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_) out.push_back(t);
+    return out;
+  }
+  // This object and its descendants, depth first; inactive objects only when asked.
+  template <class T>
+  T* getComponentInChildren(bool includeInactive = false) const {
+    if (!includeInactive && !activeInHierarchy()) return nullptr;
+    if (T* own = getComponent<T>()) return own;
+    for (auto& child : children_)
+      if (T* found = child->getComponentInChildren<T>(includeInactive)) return found;
+    return nullptr;
+  }
+  template <class T>
+  std::vector<T*> getComponentsInChildren(bool includeInactive = false) const {
+    std::vector<T*> out;
+    collectInChildren(out, includeInactive);
+    return out;
+  }
+  // This object and its ancestors, nearest first.
+  template <class T>
+  T* getComponentInParent(bool includeInactive = false) const {
+    for (const Object* o = this; o; o = o->parent_) {
+      if (!includeInactive && !o->activeInHierarchy()) continue;
+      if (T* found = o->getComponent<T>()) return found;
+    }
+    return nullptr;
+  }
+  std::size_t componentCount() const { return components_.size(); }
+  Component& component(std::size_t index) const { return *components_[index]; }
+
+  // Calls every operation of that name registered on this object's components; false if there is none.
+  bool callOperation(std::string_view name);
+  bool callOperation(std::string_view name, float argument);
+
+  // Destroys the object at the end of this frame, or after `delay` seconds of game time.
+  static void destroy(Object* object, float delay = 0.0f);
+  static void destroy(Component* component);
+  // Keeps the object's root alive across scene loads.
+  static void dontDestroyOnLoad(Object& object);
+
+  bool isBeingDestroyed() const { return destroyRequested_; }
+  // Objects wake in the order they were made.
+  std::uint64_t creationOrder() const { return creationOrder_; }
+
+ private:
+  friend class Scene;
+  friend class Component;
+  friend class LifecycleRunner;
+  friend class Templates;
+  friend class Engine;
+  friend class TemplateCopier;
+
+  struct Operation {
+    std::string name;
+    Handle<Component> owner;
+    std::function<void()> call;
+    std::function<void(float)> callWithArgument;
+  };
+
+  template <class T>
+  static Cloner clonerFor() {
+    if constexpr (std::is_copy_constructible_v<T>)
+      return [](const Component& c) -> std::unique_ptr<Component> {
+        return std::make_unique<T>(static_cast<const T&>(c));
+      };
+    else
+      return nullptr;
+  }
+  template <class T>
+  void collectInChildren(std::vector<T*>& out, bool includeInactive) const {
+    if (!includeInactive && !activeInHierarchy()) return;
+    for (auto* t : getComponents<T>()) out.push_back(t);
+    for (auto& child : children_) child->collectInChildren(out, includeInactive);
+  }
+
+  void attach(std::unique_ptr<Component> component, Cloner cloner, std::uint8_t stepMask);
+  std::unique_ptr<Object> detachChild(Object& child);
+  void adoptChild(std::unique_ptr<Object> child);
+
+  std::string name_;
+  std::string tag_ = "Untagged";
+  int layer_ = 0;
+  bool activeSelf_ = true;
+  bool destroyRequested_ = false;
+  std::uint64_t creationOrder_;
+  Scene* scene_;
+  Object* parent_ = nullptr;
+  Transform transform_;
+  std::vector<std::unique_ptr<Object>> children_;
+  std::vector<std::unique_ptr<Component>> components_;
+  std::vector<Cloner> cloners_;
+  std::vector<Operation> operations_;
+};
+
+}  // namespace engine

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <unordered_map>
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/core/Scene.h"
+
+namespace engine {
+
+class Object;
+
+// Object templates: trees stored outside every scene, registered by name, that never run. Copies are
+// made with instantiate(), which also copies any live object.
+class Templates {
+ public:
+  using Builder = std::function<void(Object& root)>;
+
+  Templates();
+  ~Templates();
+
+  // Builds the template under a root of that name; replaces an earlier one of the same name.
+  Object& add(const std::string& name, const Builder& build);
+  Object* find(const std::string& name) const;
+  Scene& store() { return store_; }
+  void clear();
+
+  // Deep-copies `original` into the active scene (or under `parent`); references inside the copied tree
+  // point into the copy. The copy wakes and enables during the call when it lands in a running scene.
+  static Object& instantiate(const Object& original, Object* parent = nullptr);
+  static Object& instantiate(const Object& original, glm::vec3 position, glm::quat rotation, Object* parent = nullptr);
+
+ private:
+  Scene store_;
+  std::unordered_map<std::string, Object*> byName_;
+};
+
+}  // namespace engine

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+namespace engine {
+
+class Object;
+
+enum class Space { World, Self };
+
+// Position, rotation and scale of an object relative to its parent. Left-handed, +Y up, +Z forward;
+// Euler angles are degrees applied roll, then pitch, then yaw (q = yaw * pitch * roll).
+class Transform {
+ public:
+  explicit Transform(Object& owner) : owner_(&owner) {}
+
+  glm::vec3 localPosition() const { return localPosition_; }
+  void setLocalPosition(glm::vec3 p) { localPosition_ = p; }
+  glm::quat localRotation() const { return localRotation_; }
+  void setLocalRotation(glm::quat q) { localRotation_ = glm::normalize(q); }
+  glm::vec3 localScale() const { return localScale_; }
+  void setLocalScale(glm::vec3 s) { localScale_ = s; }
+  glm::vec3 localEulerAngles() const { return toEuler(localRotation_); }
+  void setLocalEulerAngles(glm::vec3 degrees) { localRotation_ = fromEuler(degrees); }
+
+  glm::vec3 position() const;
+  void setPosition(glm::vec3 world);
+  glm::quat rotation() const;
+  void setRotation(glm::quat world);
+  glm::vec3 eulerAngles() const { return toEuler(rotation()); }
+  void setEulerAngles(glm::vec3 degrees) { setRotation(fromEuler(degrees)); }
+  glm::vec3 lossyScale() const;
+
+  glm::vec3 forward() const { return rotation() * glm::vec3(0, 0, 1); }
+  glm::vec3 right() const { return rotation() * glm::vec3(1, 0, 0); }
+  glm::vec3 up() const { return rotation() * glm::vec3(0, 1, 0); }
+
+  glm::vec3 transformPoint(glm::vec3 local) const;
+  glm::vec3 inverseTransformPoint(glm::vec3 world) const;
+  glm::vec3 transformDirection(glm::vec3 local) const { return rotation() * local; }
+  glm::vec3 inverseTransformDirection(glm::vec3 world) const { return glm::inverse(rotation()) * world; }
+  glm::mat4 localToWorld() const;
+
+  void translate(glm::vec3 delta, Space space = Space::Self);
+  void rotate(glm::vec3 eulerDegrees, Space space = Space::Self);
+  void lookAt(glm::vec3 worldTarget, glm::vec3 worldUp = glm::vec3(0, 1, 0));
+
+  Object& object() const { return *owner_; }
+
+  static glm::quat fromEuler(glm::vec3 degrees);
+  // Each angle in [0, 360).
+  static glm::vec3 toEuler(glm::quat q);
+  // Rotation whose forward is `forward` and whose up is as close to `up` as possible.
+  static glm::quat lookRotation(glm::vec3 forward, glm::vec3 up = glm::vec3(0, 1, 0));
+
+ private:
+  friend class Object;
+  friend class TemplateCopier;
+  const Transform* parentTransform() const;
+
+  Object* owner_;
+  glm::vec3 localPosition_{0.0f};
+  glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+  glm::vec3 localScale_{1.0f};
+};
+
+}  // namespace engine
