@@ -23,7 +23,7 @@ function(mechshift_test folder)
   endif()
   set(target test_${folder})
   add_executable(${target} ${sources})
-  target_link_libraries(${target} PRIVATE ${ARG_DEPS} mechshift_testsupport GTest::gtest GTest::gmock)
+  target_link_libraries(${target} PRIVATE ${ARG_DEPS} mechshift_testsupport GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(${target} PRIVATE
     MECHSHIFT_FIXTURES_DIR="${MECHSHIFT_FIXTURES_DIR}"
     MECHSHIFT_SOURCE_DIR="${PROJECT_SOURCE_DIR}"

@@ -1,0 +1,100 @@
+#include "engine/core/Engine.h"
+#include "engine/core/Object.h"
+#include "engine/core/Templates.h"
+#include "tests/support/EngineFixture.h"
+
+namespace {
+
+using mechshift::testing::EngineTest;
+
+class ScenesTest : public EngineTest {
+ protected:
+  ScenesTest() {
+    engine.scenes().registerScene("Zero", 0, [](engine::Scene& s) { s.createObject("zeroRoot"); });
+    engine.scenes().registerScene("Big", 1, [](engine::Scene& s) { s.createObject("bigRoot"); });
+  }
+};
+
+TEST_F(ScenesTest, LoadByIndexAndReloadReplaceTheActiveScene) {
+  engine.scenes().loadScene(1);
+  frames(1);
+  ASSERT_EQ(engine.scenes().activeScene().name(), "Big");
+  engine::Handle<engine::Object> firstRoot(engine.scenes().activeScene().find("bigRoot"));
+  engine.scenes().loadScene(engine.scenes().activeScene().buildIndex());
+  frames(1);
+  EXPECT_FALSE(firstRoot) << "a reload builds the scene anew";
+  EXPECT_NE(engine.scenes().activeScene().find("bigRoot"), nullptr);
+}
+
+TEST_F(ScenesTest, LatestRequestWinsAndUnknownNamesAreRefused) {
+  engine.scenes().loadScene("Big");
+  engine.scenes().loadScene("Zero");
+  engine.scenes().loadScene("NoSuchScene");
+  frames(1);
+  EXPECT_EQ(engine.scenes().activeScene().name(), "Zero");
+  EXPECT_TRUE(log.containsPrefix("Scene 'NoSuchScene'"));
+}
+
+TEST_F(ScenesTest, AsyncLoadWaitsForPermissionToActivate) {
+  engine.scenes().setAsyncLoadSeconds(0.5);
+  auto load = engine.scenes().loadSceneAsync("Big");
+  load->allowSceneActivation = false;
+  seconds(2.0);
+  EXPECT_FLOAT_EQ(load->progress(), 0.9f);
+  EXPECT_FALSE(load->isDone());
+  EXPECT_EQ(engine.scenes().activeScene().name(), "Test");
+  load->allowSceneActivation = true;
+  frames(1);
+  EXPECT_TRUE(load->isDone());
+  EXPECT_EQ(engine.scenes().activeScene().name(), "Big");
+}
+
+TEST_F(ScenesTest, SurvivorsKeepTheirTreeAcrossLoads) {
+  engine::Object& keeper = make("keeper");
+  engine::Object& child = make("child", &keeper);
+  engine::Object::dontDestroyOnLoad(child);  // the root is what survives
+  engine::Handle<engine::Object> childHandle(child);
+  engine.scenes().loadScene("Zero");
+  frames(1);
+  ASSERT_TRUE(childHandle);
+  EXPECT_EQ(childHandle->parent()->name(), "keeper");
+  EXPECT_EQ(&childHandle->scene(), &engine.scenes().persistentScene());
+}
+
+// A component that points at another object of its own tree.
+class Link : public engine::Component {
+ public:
+  engine::Handle<engine::Object> target;
+  engine::Handle<engine::Object> outside;
+  int value = 0;
+  bool awokeDuringCall = false;
+  static inline bool instantiating = false;
+  void awake() override { awokeDuringCall = instantiating; }
+};
+
+TEST_F(ScenesTest, TemplateCopiesPointIntoThemselvesAndFollowTemplateChanges) {
+  engine::Object& outsider = make("outsider");
+  engine::Object& stored = engine.templates().add("Shell", [&](engine::Object& root) {
+    engine::Object& tip = engine.templates().store().createObject("tip", &root);
+    Link& link = root.addComponent<Link>();
+    link.target = engine::Handle<engine::Object>(tip);
+    link.outside = engine::Handle<engine::Object>(outsider);
+    link.value = 1;
+  });
+  Link::instantiating = true;
+  engine::Object& copy = engine::Templates::instantiate(stored, glm::vec3(1, 2, 3), glm::quat(1, 0, 0, 0));
+  Link::instantiating = false;
+  Link* copied = copy.getComponent<Link>();
+  ASSERT_NE(copied, nullptr);
+  EXPECT_TRUE(copied->awokeDuringCall);
+  EXPECT_EQ(copied->target.get(), copy.find("tip"));
+  EXPECT_EQ(copied->outside.get(), &outsider) << "references out of the tree stay as they were";
+  EXPECT_EQ(copy.transform().position(), glm::vec3(1, 2, 3));
+  EXPECT_FALSE(stored.getComponent<Link>()->awokeDuringCall) << "templates never run";
+
+  stored.getComponent<Link>()->value = 7;
+  EXPECT_EQ(engine::Templates::instantiate(stored).getComponent<Link>()->value, 7);
+  EXPECT_EQ(copied->value, 1);
+}
+
+}  // namespace
