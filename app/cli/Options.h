@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace mechshift::app {
+
+// A preference given on the command line, typed the way the store keeps it.
+using PrefValue = std::variant<int, float, std::string>;
+
+struct PrefAssignment {
+  std::string key;
+  PrefValue value;
+};
+
+// Everything the command line can ask for. Paths are kept as given; the runner resolves and checks them.
+struct Options {
+  // Runs without a seed are still reproducible: the generator always starts from this one.
+  static constexpr std::uint64_t kDefaultSeed = 1;
+
+  bool headless = false;
+  bool help = false;
+  std::optional<std::string> dataDir;
+  std::optional<long> frames;
+  std::optional<double> seconds;
+  std::optional<std::string> scene;
+  std::optional<std::string> replay;
+  std::optional<std::string> record;
+  std::optional<std::string> report;
+  std::optional<std::string> log;
+  std::uint64_t seed = kDefaultSeed;
+  bool offline = false;
+  std::optional<std::string> configBase;
+  std::optional<std::string> lang;
+  std::vector<PrefAssignment> prefs;
+};
+
+}  // namespace mechshift::app

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace mechshift::app {
+
+// One line of a replay: at `time` seconds of run time, do `action` on `target`.
+struct ReplayStep {
+  enum class Action { Click, Press, Hold, Axis, Key };
+
+  double time = 0.0;
+  Action action = Action::Press;
+  // Object path or name (click), button name (press, hold), axis name, or key name.
+  std::string target;
+  // Axis value.
+  float value = 0.0f;
+  // How long a hold, axis or key lasts, in seconds.
+  double duration = 0.0;
+  int line = 0;
+};
+
+// A replay file that could not be read or parsed; the message names the file and, for a bad line, its
+// number, and is one line ready for stderr.
+class ReplayError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// A replay parsed whole before the run starts, so a bad line stops the run before anything is written.
+// Steps are kept in time order; steps at the same time keep their file order.
+class ReplayScript {
+ public:
+  // `source` names the text in error messages (usually the file name).
+  static ReplayScript parse(std::string_view text, const std::string& source = "replay");
+  static ReplayScript load(const std::string& path);
+
+  const std::vector<ReplayStep>& steps() const { return steps_; }
+  bool empty() const { return steps_.empty(); }
+  // Run time at which the last step is over.
+  double endTime() const;
+
+ private:
+  std::vector<ReplayStep> steps_;
+};
+
+}  // namespace mechshift::app

@@ -1,0 +1,108 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "app/replay/ReplayScript.h"
+#include "tests/support/TempDir.h"
+
+namespace mechshift::app {
+namespace {
+
+using Action = ReplayStep::Action;
+
+TEST(ReplayScript, ParsesEveryActionCommentsAndBlankLines) {
+  auto script = ReplayScript::parse(
+      "# warm-up\n"
+      "\n"
+      "0.5  click MainMenu/btnPlay      # the play button\n"
+      "2.0\tpress Jump\r\n"
+      "2.0  hold Sprint 2.5\n"
+      "3  axis Vertical -1.0 1.5\n"
+      "4.0  key K 0.2\n"
+      "5 click Level Button 3\n");
+  const auto& s = script.steps();
+  ASSERT_EQ(s.size(), 6u);
+  EXPECT_EQ(s[0].action, Action::Click);
+  EXPECT_EQ(s[0].target, "MainMenu/btnPlay");
+  EXPECT_DOUBLE_EQ(s[0].time, 0.5);
+  EXPECT_EQ(s[0].line, 3);
+  EXPECT_EQ(s[1].action, Action::Press);
+  EXPECT_EQ(s[1].target, "Jump");
+  EXPECT_EQ(s[2].action, Action::Hold);
+  EXPECT_DOUBLE_EQ(s[2].duration, 2.5);
+  EXPECT_EQ(s[3].action, Action::Axis);
+  EXPECT_EQ(s[3].target, "Vertical");
+  EXPECT_FLOAT_EQ(s[3].value, -1.0f);
+  EXPECT_DOUBLE_EQ(s[3].duration, 1.5);
+  EXPECT_EQ(s[4].action, Action::Key);
+  EXPECT_EQ(s[4].target, "K");
+  EXPECT_EQ(s[5].target, "Level Button 3");
+  EXPECT_DOUBLE_EQ(script.endTime(), 5.0);
+}
+
+TEST(ReplayScript, KeepsTimeOrderAndFileOrderForTies) {
+  auto script = ReplayScript::parse("3 press A\n1 press B\n3 press C\n1 hold D 9\n");
+  std::string order;
+  for (const auto& s : script.steps()) order += s.target;
+  EXPECT_EQ(order, "BDAC");
+  EXPECT_DOUBLE_EQ(script.endTime(), 10.0);
+}
+
+TEST(ReplayScript, EmptyScriptHasNoSteps) {
+  auto script = ReplayScript::parse("# nothing\n\n   \n");
+  EXPECT_TRUE(script.empty());
+  EXPECT_DOUBLE_EQ(script.endTime(), 0.0);
+}
+
+TEST(ReplayScript, MalformedLinesNameTheirLineNumber) {
+  struct Case {
+    const char* text;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"0 press A\nfoo press B\n", "r.txt:2: time is not a number: 'foo'"},
+      {"# c\n\n-1 press A\n", "r.txt:3: time cannot be negative"},
+      {"1 jump A\n", "r.txt:1: unknown action 'jump'"},
+      {"1\n", "r.txt:1: expected a time and an action"},
+      {"1 click\n", "r.txt:1: expected 'TIME click TARGET'"},
+      {"1 press\n", "r.txt:1: expected 'TIME press BUTTON'"},
+      {"1 press A B\n", "r.txt:1: expected 'TIME press BUTTON'"},
+      {"1 hold A\n", "r.txt:1: expected 'TIME hold BUTTON SECONDS'"},
+      {"1 hold A 0\n", "r.txt:1: duration must be more than 0"},
+      {"1 hold A x\n", "r.txt:1: duration is not a number"},
+      {"1 axis V 1.0\n", "r.txt:1: expected 'TIME axis AXIS VALUE SECONDS'"},
+      {"1 axis V up 1\n", "r.txt:1: axis value is not a number"},
+      {"1 key K\n", "r.txt:1: expected 'TIME key KEY SECONDS'"},
+      {"1 key K -2\n", "r.txt:1: duration cannot be negative"},
+      {"1e400 press A\n", "r.txt:1: time is not a number"},
+      {"nan press A\n", "r.txt:1: time is not a number"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    try {
+      ReplayScript::parse(c.text, "r.txt");
+      ADD_FAILURE() << "accepted";
+    } catch (const ReplayError& e) {
+      EXPECT_EQ(std::string(e.what()).rfind(c.message, 0), 0u) << e.what();
+    }
+  }
+}
+
+TEST(ReplayScript, LoadReadsAFileAndRefusesMissingOnes) {
+  testing::TempDir dir;
+  const auto& tmp = dir.path();
+  std::ofstream(tmp / "ok.txt") << "1 press Jump\n";
+  EXPECT_EQ(ReplayScript::load((tmp / "ok.txt").string()).steps().size(), 1u);
+  EXPECT_THROW(ReplayScript::load((tmp / "missing.txt").string()), ReplayError);
+  EXPECT_THROW(ReplayScript::load(tmp.string()), ReplayError);
+  std::ofstream(tmp / "bad.txt") << "1 press Jump\n2 wiggle\n";
+  try {
+    ReplayScript::load((tmp / "bad.txt").string());
+    ADD_FAILURE();
+  } catch (const ReplayError& e) {
+    EXPECT_NE(std::string(e.what()).find("bad.txt:2:"), std::string::npos) << e.what();
+  }
+}
+
+}  // namespace
+}  // namespace mechshift::app
