@@ -1,0 +1,14 @@
+#pragma once
+
+namespace engine {
+
+// Mixed into UI components that can be hit by a click or a touch (images, buttons, sliders, touch
+// controls). The topmost hit decides where a click goes, so a target that blocks also shields what
+// lies beneath it.
+class RaycastTarget {
+ public:
+  virtual ~RaycastTarget() = default;
+  virtual bool blocksRaycasts() const = 0;
+};
+
+}  // namespace engine
