@@ -39,6 +39,7 @@ class InputSystem : public EngineSystem {
   // The current engine's input system (created on first use).
   static InputSystem& get();
 
+  InputSystem();
   ~InputSystem() override;
 
   // Feeding, front end / replay / test side.
@@ -100,8 +101,7 @@ class InputSystem : public EngineSystem {
     float fed = 0.0f;
     std::vector<std::pair<const void*, float>> sources;
     float smoothing = kDefaultSmoothing;
-    float smoothed = 0.0f;
-    long committedFrame = 0;
+    float smoothed = 0.0f;  // as of the end of the last frame
 
     float raw() const;
   };
@@ -123,6 +123,7 @@ class InputSystem : public EngineSystem {
   std::map<std::string, Edge, std::less<>> buttons_;
   std::array<Edge, kKeyCodeCount> keys_{};
   std::vector<Touch> touches_;
+  long lastEndedFrame_ = -1;
 };
 
 }  // namespace engine

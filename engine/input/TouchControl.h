@@ -16,6 +16,7 @@ class TouchControl : public Component, public RaycastTarget {
   // Enabled, active and on a shown canvas: able to take touches now.
   bool reachable() const;
   bool blocksRaycasts() const override { return enabled(); }
+  bool takesPointer() const override { return true; }
 
  protected:
   friend class InputSystem;

@@ -14,6 +14,7 @@ class Button : public Component, public RaycastTarget {
   void setInteractable(bool value) { interactable_ = value; }
 
   bool blocksRaycasts() const override { return enabled(); }
+  bool takesPointer() const override { return true; }
 
   // Listeners attached by the scene builders; raised on every accepted click.
   WiredEvent onClick;

@@ -9,6 +9,9 @@ class RaycastTarget {
  public:
   virtual ~RaycastTarget() = default;
   virtual bool blocksRaycasts() const = 0;
+  // Handles the pointer itself (buttons, sliders, touch controls): a click on a plain image or label
+  // goes to the nearest such handler at or above it.
+  virtual bool takesPointer() const { return false; }
 };
 
 }  // namespace engine

@@ -25,6 +25,7 @@ class Slider : public Component, public RaycastTarget {
   void setInteractable(bool value) { interactable_ = value; }
 
   bool blocksRaycasts() const override { return enabled(); }
+  bool takesPointer() const override { return true; }
 
   WiredFloatEvent onValueChanged;
 

@@ -1,0 +1,124 @@
+#include "engine/ui/Localization.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <set>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Log.h"
+
+namespace engine {
+
+namespace {
+
+using Table = std::map<std::string, std::string, std::less<>>;
+
+struct State {
+  std::map<std::string, Table, std::less<>> tables;
+  bool loaded = false;
+  std::string language = Localization::kFallbackLanguage;
+  std::set<std::string> warned;
+  StaticEvent changed;
+};
+
+State& state() {
+  static State s;
+  return s;
+}
+
+std::string contentFile() {
+  const char* dir = std::getenv("MECHSHIFT_CONTENT_DIR");
+  return std::string(dir && *dir ? dir : "content") + "/translations.json";
+}
+
+void warnOnce(const std::string& key, const std::string& text) {
+  if (state().warned.insert(key).second) Log::warning(text);
+}
+
+bool readTables(const std::string& path, std::map<std::string, Table, std::less<>>& out) {
+  std::ifstream file(path);
+  if (!file) return false;
+  nlohmann::json doc = nlohmann::json::parse(file, nullptr, /*allow_exceptions=*/false);
+  if (!doc.is_object()) return false;
+  for (auto& [language, terms] : doc.items()) {
+    if (!terms.is_object()) return false;
+    Table& table = out[language];
+    for (auto& [term, text] : terms.items()) {
+      if (!text.is_string()) return false;
+      table[term] = text.get<std::string>();
+    }
+  }
+  return true;
+}
+
+void ensureLoaded() {
+  if (state().loaded) return;
+  Localization::loadFile(contentFile());
+}
+
+const std::string* lookup(std::string_view language, std::string_view term) {
+  auto table = state().tables.find(language);
+  if (table == state().tables.end()) return nullptr;
+  auto text = table->second.find(term);
+  return text == table->second.end() ? nullptr : &text->second;
+}
+
+}  // namespace
+
+const std::string& Localization::language() { return state().language; }
+
+void Localization::setLanguage(std::string code) {
+  if (code == state().language) return;
+  state().language = std::move(code);
+  ensureLoaded();
+  if (!state().tables.count(state().language))
+    warnOnce("language:" + state().language, "Localization: unknown language \"" + state().language + "\"");
+  state().changed.raise();
+}
+
+std::string Localization::translate(std::string_view term) {
+  ensureLoaded();
+  const std::string& language = state().language;
+  if (const std::string* text = lookup(language, term)) return *text;
+  if (language != kFallbackLanguage && state().tables.count(language))
+    warnOnce(language + ":" + std::string(term),
+             "Localization: no \"" + language + "\" text for term \"" + std::string(term) + "\"");
+  if (const std::string* text = lookup(kFallbackLanguage, term)) return *text;
+  warnOnce(":" + std::string(term), "Localization: missing term \"" + std::string(term) + "\"");
+  return std::string(term);
+}
+
+bool Localization::hasTerm(std::string_view term) {
+  ensureLoaded();
+  return lookup(state().language, term) != nullptr;
+}
+
+bool Localization::loadFile(const std::string& path) {
+  State& s = state();
+  s.loaded = true;
+  s.warned.clear();
+  s.tables.clear();
+  std::map<std::string, Table, std::less<>> tables;
+  bool ok = readTables(path, tables);
+  if (ok)
+    s.tables = std::move(tables);
+  else
+    Log::error("Localization: cannot read translations from " + path);
+  s.changed.raise();
+  return ok;
+}
+
+void Localization::reset() {
+  State& s = state();
+  s.tables.clear();
+  s.loaded = false;
+  s.warned.clear();
+  s.language = kFallbackLanguage;
+  s.changed.raise();
+}
+
+StaticEvent& Localization::changed() { return state().changed; }
+
+}  // namespace engine
