@@ -1,6 +1,5 @@
 #include "engine/ui/Localization.h"
 
-#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <set>
@@ -8,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
+#include "engine/platform/Paths.h"
 
 namespace engine {
 
@@ -28,10 +28,7 @@ State& state() {
   return s;
 }
 
-std::string contentFile() {
-  const char* dir = std::getenv("MECHSHIFT_CONTENT_DIR");
-  return std::string(dir && *dir ? dir : "content") + "/translations.json";
-}
+std::string contentFile() { return (Paths::content() / "translations.json").string(); }
 
 void warnOnce(const std::string& key, const std::string& text) {
   if (state().warned.insert(key).second) Log::warning(text);
