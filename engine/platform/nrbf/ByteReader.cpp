@@ -18,7 +18,9 @@ std::uint8_t ByteReader::u8() { return take(1)[0]; }
 
 bool ByteReader::boolean() {
   const auto value = u8();
-  if (value > 1) throw FormatError("Boolean byte " + std::to_string(value) + " at offset " + std::to_string(offset_ - 1));
+  if (value > 1) {
+    throw FormatError("Boolean byte " + std::to_string(value) + " at offset " + std::to_string(offset_ - 1));
+  }
   return value == 1;
 }
 
@@ -36,7 +38,9 @@ std::string ByteReader::lengthPrefixedString() {
   std::uint32_t length = 0;
   for (int shift = 0;; shift += 7) {
     const auto byte = u8();
-    if (shift == 28 && byte > 0x07) throw FormatError("string length over 31 bits at offset " + std::to_string(offset_));
+    if (shift == 28 && byte > 0x07) {
+      throw FormatError("string length over 31 bits at offset " + std::to_string(offset_ - 1));
+    }
     length |= static_cast<std::uint32_t>(byte & 0x7f) << shift;
     if ((byte & 0x80) == 0) break;
   }
@@ -44,14 +48,12 @@ std::string ByteReader::lengthPrefixedString() {
   return std::string(text.begin(), text.end());
 }
 
-std::size_t ByteReader::count(std::size_t minItemSize) {
-  const auto start = offset_;
-  const auto value = i32();
-  if (value < 0) throw FormatError("negative count " + std::to_string(value) + " at offset " + std::to_string(start));
+std::size_t ByteReader::count(std::int32_t value, std::size_t minItemSize) const {
+  if (value < 0) throw FormatError("negative count " + std::to_string(value) + " before offset " + std::to_string(offset_));
   const auto items = static_cast<std::size_t>(value);
-  if (items > remaining() / minItemSize) {
-    throw FormatError("count " + std::to_string(value) + " at offset " + std::to_string(start) + " exceeds the " +
-                      std::to_string(remaining()) + " bytes left");
+  if (minItemSize > 0 && items > remaining() / minItemSize) {
+    throw FormatError("count " + std::to_string(value) + " before offset " + std::to_string(offset_) +
+                      " exceeds the " + std::to_string(remaining()) + " bytes left");
   }
   return items;
 }

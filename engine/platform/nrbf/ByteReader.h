@@ -16,13 +16,15 @@ class ByteReader {
   explicit ByteReader(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
 
   std::uint8_t u8();
+  // Only 0 and 1 are booleans; any other byte means the stream is not what it claims to be.
   bool boolean();
   std::int32_t i32();
   float f32();
   std::string lengthPrefixedString();
-  // An Int32 count of items of at least `minItemSize` bytes each. A count the unread bytes cannot hold is
-  // rejected here, so a forged length never reaches an allocation.
-  std::size_t count(std::size_t minItemSize);
+  // Checks an Int32 item count, read just before, against the unread bytes, with every item taking at
+  // least `minItemSize` bytes. A count the rest of the stream cannot hold is rejected here, so a forged
+  // length never reaches an allocation.
+  std::size_t count(std::int32_t value, std::size_t minItemSize) const;
 
   // The byte as an enum value, unchecked: callers switch over the values they accept.
   template <typename Enum>

@@ -50,8 +50,9 @@ struct Document {
   }
 };
 
-// Throws FormatError unless `bytes` is one complete stream: header, libraries, exactly one class record
-// (the root) and primitive arrays in any order, then the end record and nothing after it.
+// Throws FormatError unless `bytes` is one complete stream: the header, then libraries, exactly one class
+// record (the root) and primitive arrays in any order, then the end record and nothing after it. Every
+// reference of the root names an array of the member's element type and every array is referenced once.
 Document parseDocument(std::span<const std::uint8_t> bytes);
 
 }  // namespace engine::nrbf

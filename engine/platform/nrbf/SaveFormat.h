@@ -11,7 +11,8 @@
 
 namespace engine::nrbf {
 
-// The assembly the original game's save classes were compiled into; the formatter names it in every file.
+// The library name our saves carry in their BinaryLibrary record. Readers accept any name; writing this
+// one keeps our files byte for byte the same as the reference saves.
 inline constexpr std::string_view kDefaultLibraryName = "GameData, Version=0.0.0.0, Culture=neutral, PublicKeyToken=null";
 
 // Each reader returns nullopt for anything but a well-formed stream whose root is the expected class with
@@ -21,7 +22,9 @@ std::optional<PlayerDataRecord> readPlayerData(std::span<const std::uint8_t> byt
 // Either record, picked by the class the file names.
 std::optional<SaveRecord> readSaveRecord(std::span<const std::uint8_t> bytes, std::string* error = nullptr);
 
-// The same bytes the platform's formatter writes for these values and library name.
+// The stream for these values: object ids in order of first appearance (the record 1, the library 2, then
+// each present array), as the platform's formatter numbers them. Throws std::length_error for an array
+// longer than the format can count.
 std::vector<std::uint8_t> writeLevelData(const LevelDataRecord& record,
                                          std::string_view libraryName = kDefaultLibraryName);
 std::vector<std::uint8_t> writePlayerData(const PlayerDataRecord& record,
