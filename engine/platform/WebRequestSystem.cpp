@@ -1,0 +1,164 @@
+#include "engine/platform/WebRequestSystem.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "engine/core/Log.h"
+
+namespace engine {
+
+namespace {
+
+CURLM* multiOf(void* handle) { return static_cast<CURLM*>(handle); }
+
+void initialiseCurl() {
+  static const bool done = [] {
+    curl_global_init(CURL_GLOBAL_DEFAULT);
+    return true;
+  }();
+  (void)done;
+}
+
+size_t onBody(char* data, size_t size, size_t count, void* context) {
+  auto* transfer = static_cast<WebTransfer*>(context);
+  size_t length = size * count;
+  if (transfer->body.size() + length > transfer->options.maxBytes) {
+    transfer->tooLarge = true;
+    return 0;  // ends the transfer with a write error
+  }
+  transfer->body.append(data, length);
+  return length;
+}
+
+// Keeps the last status line (after redirects and interim responses) for the error text.
+size_t onHeader(char* data, size_t size, size_t count, void* context) {
+  auto* transfer = static_cast<WebTransfer*>(context);
+  size_t length = size * count;
+  std::string_view line(data, length);
+  if (line.substr(0, 5) == "HTTP/") {
+    while (!line.empty() && (line.back() == '\r' || line.back() == '\n' || line.back() == ' ')) line.remove_suffix(1);
+    transfer->statusLine = std::string(line);
+  }
+  return length;
+}
+
+// A proxy never makes sense for this machine's own addresses (local test servers), whatever the
+// environment asks for; the user's own exceptions are kept.
+std::string noProxyList() {
+  std::string list;
+  for (const char* name : {"NO_PROXY", "no_proxy"}) {
+    if (const char* value = std::getenv(name); value && *value) {
+      list = value;
+      break;
+    }
+  }
+  if (list == "*") return list;
+  if (!list.empty()) list += ",";
+  return list + "localhost,127.0.0.1,::1";
+}
+
+}  // namespace
+
+WebRequestSystem::WebRequestSystem() {
+  initialiseCurl();
+  multi_ = curl_multi_init();
+}
+
+WebRequestSystem::~WebRequestSystem() {
+  while (!running_.empty()) abort(*running_.back());
+  curl_multi_cleanup(multiOf(multi_));
+}
+
+void WebRequestSystem::begin(const std::shared_ptr<WebTransfer>& transfer) {
+  CURL* easy = curl_easy_init();
+  if (!easy || !multi_) {
+    if (easy) curl_easy_cleanup(easy);
+    transfer->error = "Could not start the request";
+    transfer->done = true;
+    return;
+  }
+  transfer->transportError.assign(CURL_ERROR_SIZE, '\0');
+  curl_easy_setopt(easy, CURLOPT_URL, transfer->url.c_str());
+  curl_easy_setopt(easy, CURLOPT_PRIVATE, transfer.get());
+  curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer->transportError.data());
+  curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, onBody);
+  curl_easy_setopt(easy, CURLOPT_WRITEDATA, transfer.get());
+  curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, onHeader);
+  curl_easy_setopt(easy, CURLOPT_HEADERDATA, transfer.get());
+  curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+  curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 5L);
+  curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+  curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(transfer->options.connectTimeout.count()));
+  curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(transfer->options.timeout.count()));
+  curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
+  curl_easy_setopt(easy, CURLOPT_USERAGENT, "mechshift");
+  std::string noProxy = noProxyList();
+  curl_easy_setopt(easy, CURLOPT_NOPROXY, noProxy.c_str());
+
+  CURLMcode added = curl_multi_add_handle(multiOf(multi_), easy);
+  if (added != CURLM_OK) {
+    curl_easy_cleanup(easy);
+    transfer->error = curl_multi_strerror(added);
+    transfer->done = true;
+    return;
+  }
+  transfer->handle = easy;
+  transfer->system = this;
+  running_.push_back(transfer);
+}
+
+void WebRequestSystem::beginFrame() {
+  if (running_.empty()) return;
+  int stillRunning = 0;
+  curl_multi_perform(multiOf(multi_), &stillRunning);
+  int left = 0;
+  while (CURLMsg* message = curl_multi_info_read(multiOf(multi_), &left)) {
+    if (message->msg != CURLMSG_DONE) continue;
+    WebTransfer* transfer = nullptr;
+    curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, reinterpret_cast<char**>(&transfer));
+    if (transfer) finish(*transfer, message->data.result);
+  }
+}
+
+void WebRequestSystem::finish(WebTransfer& transfer, int result) {
+  auto code = static_cast<CURLcode>(result);
+  curl_easy_getinfo(static_cast<CURL*>(transfer.handle), CURLINFO_RESPONSE_CODE, &transfer.status);
+  if (transfer.tooLarge) {
+    transfer.error = "Response larger than " + std::to_string(transfer.options.maxBytes) + " bytes";
+  } else if (code != CURLE_OK) {
+    std::string detail = transfer.transportError.c_str();
+    transfer.error = detail.empty() ? curl_easy_strerror(code) : detail;
+  } else if (transfer.status >= 400) {
+    transfer.error = transfer.statusLine.empty() ? "HTTP error " + std::to_string(transfer.status) : transfer.statusLine;
+  } else if (transfer.kind == WebRequest::Kind::Image) {
+    transfer.image = Bitmap::decode(
+        {reinterpret_cast<const std::uint8_t*>(transfer.body.data()), transfer.body.size()});
+  }
+  release(transfer);
+}
+
+void WebRequestSystem::abort(WebTransfer& transfer) {
+  if (transfer.system != this) return;
+  transfer.error = "Request aborted";
+  release(transfer);
+}
+
+void WebRequestSystem::release(WebTransfer& transfer) {
+  auto* easy = static_cast<CURL*>(transfer.handle);
+  curl_multi_remove_handle(multiOf(multi_), easy);
+  curl_easy_cleanup(easy);
+  transfer.handle = nullptr;
+  transfer.system = nullptr;
+  transfer.done = true;
+  // Last: this may drop the final reference to the transfer.
+  auto it = std::find_if(running_.begin(), running_.end(), [&](const auto& t) { return t.get() == &transfer; });
+  if (it != running_.end()) running_.erase(it);
+}
+
+}  // namespace engine

@@ -1,0 +1,101 @@
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/core/Log.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/Reachability.h"
+#include "engine/platform/UrlOpener.h"
+#include "engine/platform/WebAddress.h"
+#include "tests/support/EngineFixture.h"
+
+namespace {
+
+class UrlOpenerTest : public ::testing::Test {
+ protected:
+  UrlOpenerTest() {
+    engine::UrlOpener::setHandler([this](const std::string& url) {
+      opened.push_back(url);
+      return true;
+    });
+  }
+  ~UrlOpenerTest() override { engine::UrlOpener::setHandler({}); }
+
+  std::vector<std::string> opened;
+  engine::LogCapture log;
+};
+
+TEST_F(UrlOpenerTest, OnlyWebLinksAreOpened) {
+  const char* accepted[] = {"https://play.example.com/store/apps/details?id=com.example.game",
+                            "http://example.org", "HTTPS://EXAMPLE.ORG/a#b", "http://127.0.0.1:8080/x"};
+  const char* refused[] = {"file:///etc/passwd",      "javascript:alert(1)",  "market://details?id=x",
+                           "mailto:a@example.org",    "ftp://example.org/f",  "xdg-open",
+                           "-h",                      "",                     "https://",
+                           "http:///etc/passwd",      "https://a b",          "https://example.org/\n--x",
+                           "https:example.org",       "  https://example.org"};
+  for (const char* url : accepted) EXPECT_TRUE(engine::UrlOpener::open(url)) << url;
+  for (const char* url : refused) EXPECT_FALSE(engine::UrlOpener::open(url)) << url;
+  EXPECT_EQ(opened, std::vector<std::string>(std::begin(accepted), std::end(accepted)));
+  EXPECT_EQ(log.entries().size(), std::size(refused));
+  // A refused link cannot break the log into several lines.
+  EXPECT_TRUE(log.contains("Refusing to open a link that is not an http or https address: https://example.org/?--x"));
+}
+
+TEST(ReachabilityTest, OverrideReplacesTheRealCheck) {
+  engine::Reachability::setOverride(false);
+  EXPECT_EQ(engine::Reachability::status(), engine::NetworkReachability::NotReachable);
+  EXPECT_FALSE(engine::Reachability::isReachable());
+  engine::Reachability::setOverride(true);
+  EXPECT_EQ(engine::Reachability::status(), engine::NetworkReachability::ViaLocalAreaNetwork);
+  engine::Reachability::setOverride(std::nullopt);
+  EXPECT_EQ(engine::Reachability::currentOverride(), std::nullopt);
+  // The real check answers from the route tables without touching the network.
+  engine::NetworkReachability real = engine::Reachability::status();
+  EXPECT_TRUE(real == engine::NetworkReachability::NotReachable ||
+              real == engine::NetworkReachability::ViaLocalAreaNetwork);
+}
+
+TEST(ReachabilityTest, DefaultRoutesAreFoundOnUsableInterfacesOnly) {
+  const std::string header = "Iface\tDestination\tGateway \tFlags\tRefCnt\tUse\tMetric\tMask\t\tMTU\tWindow\tIRTT\n";
+  struct Case {
+    const char* name;
+    std::string table;
+    bool reachable;
+  };
+  const Case v4[] = {
+      {"default via gateway", header + "eth0\t00000000\t010200C0\t0003\t0\t0\t0\t00000000\t0\t0\t0\n", true},
+      {"only a local subnet", header + "eth0\t000200C0\t00000000\t0001\t0\t0\t0\t00FFFFFF\t0\t0\t0\n", false},
+      {"default route down", header + "eth0\t00000000\t010200C0\t0002\t0\t0\t0\t00000000\t0\t0\t0\n", false},
+      {"default route rejects", header + "eth0\t00000000\t00000000\t0201\t0\t0\t0\t00000000\t0\t0\t0\n", false},
+      {"default on loopback", header + "lo\t00000000\t00000000\t0001\t0\t0\t0\t00000000\t0\t0\t0\n", false},
+      {"empty table", header, false},
+      {"nothing readable", "", false},
+  };
+  for (const Case& c : v4) EXPECT_EQ(engine::Reachability::hasDefaultRouteV4(c.table), c.reachable) << c.name;
+
+  const std::string zero(32, '0');
+  const Case v6[] = {
+      {"default via router",
+       zero + " 00 " + zero + " 00 fd000000000000000000000000000001 00000400 00000002 00000000 00000003     eth0\n",
+       true},
+      {"unreachable default on loopback",
+       zero + " 00 " + zero + " 00 " + zero + " ffffffff 00000001 00000000 00200200       lo\n", false},
+      {"link-local only",
+       "fe800000000000000000000000000000 40 " + zero + " 00 " + zero + " 00000100 00000002 00000000 00000001 eth0\n",
+       false},
+  };
+  for (const Case& c : v6) EXPECT_EQ(engine::Reachability::hasDefaultRouteV6(c.table), c.reachable) << c.name;
+}
+
+class ApplicationTest : public mechshift::testing::EngineTest {};
+
+TEST_F(ApplicationTest, QuitEndsTheRunAfterTheFrame) {
+  engine::Application::quit();
+  EXPECT_TRUE(engine.quitRequested());
+  long before = engine::Time::frameCount();
+  frames(5);
+  EXPECT_EQ(engine::Time::frameCount(), before);
+}
+
+}  // namespace

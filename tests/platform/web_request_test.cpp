@@ -1,0 +1,249 @@
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/core/Sequence.h"
+#include "engine/platform/Bitmap.h"
+#include "engine/platform/WebRequest.h"
+#include "engine/platform/WebRequestSystem.h"
+#include "tests/support/EngineFixture.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// A one-thread HTTP server on 127.0.0.1 that answers every request with the same canned bytes, or holds
+// the connection open without a word when it has nothing to say.
+class LoopbackServer {
+ public:
+  explicit LoopbackServer(std::string response) : response_(std::move(response)) {
+    listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    listen(listener_, 8);
+    socklen_t length = sizeof address;
+    getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
+    port_ = ntohs(address.sin_port);
+    thread_ = std::thread([this] { serve(); });
+  }
+  ~LoopbackServer() {
+    stop_ = true;
+    thread_.join();
+    for (int fd : held_) close(fd);
+    close(listener_);
+  }
+
+  std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+  std::vector<std::string> requests() {
+    std::lock_guard lock(mutex_);
+    return requests_;
+  }
+
+ private:
+  void serve() {
+    while (!stop_) {
+      pollfd waiting{listener_, POLLIN, 0};
+      if (poll(&waiting, 1, 20) <= 0) continue;
+      int client = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+      if (client < 0) continue;
+      std::string request;
+      char buffer[4096];
+      while (request.find("\r\n\r\n") == std::string::npos && !stop_) {
+        pollfd readable{client, POLLIN, 0};
+        if (poll(&readable, 1, 20) <= 0) continue;
+        ssize_t n = read(client, buffer, sizeof buffer);
+        if (n <= 0) break;
+        request.append(buffer, static_cast<std::size_t>(n));
+      }
+      {
+        std::lock_guard lock(mutex_);
+        requests_.push_back(request.substr(0, request.find("\r\n")));
+      }
+      if (response_.empty()) {
+        held_.push_back(client);
+        continue;
+      }
+      for (std::size_t sent = 0; sent < response_.size();) {
+        ssize_t n = send(client, response_.data() + sent, response_.size() - sent, MSG_NOSIGNAL);
+        if (n <= 0) break;
+        sent += static_cast<std::size_t>(n);
+      }
+      close(client);
+    }
+  }
+
+  std::string response_;
+  int listener_ = -1;
+  int port_ = 0;
+  std::thread thread_;
+  std::atomic<bool> stop_{false};
+  std::mutex mutex_;
+  std::vector<std::string> requests_;
+  std::vector<int> held_;
+};
+
+std::string httpResponse(const std::string& statusLine, const std::string& body,
+                         const std::string& headers = "Content-Type: text/plain\r\n") {
+  return statusLine + "\r\n" + headers + "Content-Length: " + std::to_string(body.size()) +
+         "\r\nConnection: close\r\n\r\n" + body;
+}
+
+// A port on which nothing listens.
+int closedPort() {
+  int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+  socklen_t length = sizeof address;
+  getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+  close(fd);
+  return ntohs(address.sin_port);
+}
+
+class Fetcher : public engine::Component {
+ public:
+  std::string result;
+  long framesWaited = -1;
+  engine::Sequence fetch(std::string url) {
+    long started = engine::Time::frameCount();
+    auto request = engine::WebRequest::get(url);
+    co_await request.finished();
+    framesWaited = engine::Time::frameCount() - started;
+    result = request.isError() ? "error: " + request.error() : request.text();
+  }
+};
+
+class WebRequestTest : public mechshift::testing::EngineTest {
+ protected:
+  // Headless frames take no time, so give the loopback server a moment between them.
+  void runUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = 5s) {
+    auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!done() && std::chrono::steady_clock::now() < deadline) {
+      frames(1);
+      std::this_thread::sleep_for(1ms);
+    }
+  }
+  void finish(const engine::WebRequest& request) {
+    runUntil([&] { return request.isDone(); });
+    ASSERT_TRUE(request.isDone());
+  }
+};
+
+TEST_F(WebRequestTest, TextArrivesInALaterFrameForAWaitingSequence) {
+  LoopbackServer server(httpResponse("HTTP/1.1 200 OK", "<config><IDs/></config>", "Content-Type: text/xml\r\n"));
+  Fetcher& fetcher = make("fetcher").addComponent<Fetcher>();
+  fetcher.startSequence(fetcher.fetch(server.url("/ads/config.xml")));
+  EXPECT_EQ(fetcher.framesWaited, -1);
+  runUntil([&] { return fetcher.framesWaited >= 0; });
+  EXPECT_EQ(fetcher.result, "<config><IDs/></config>");
+  EXPECT_GE(fetcher.framesWaited, 1);
+  EXPECT_EQ(server.requests(), std::vector<std::string>{"GET /ads/config.xml HTTP/1.1"});
+  EXPECT_EQ(engine.system<engine::WebRequestSystem>().runningCount(), 0u);
+}
+
+TEST_F(WebRequestTest, ErrorStatusesCarryTheStatusLineAndTheBody) {
+  LoopbackServer server(httpResponse("HTTP/1.1 404 Not Found", "no such file"));
+  auto request = engine::WebRequest::get(server.url("/missing"));
+  finish(request);
+  EXPECT_TRUE(request.isError());
+  EXPECT_EQ(request.status(), 404);
+  EXPECT_EQ(request.error(), "HTTP/1.1 404 Not Found");
+  EXPECT_EQ(request.text(), "no such file");
+}
+
+TEST_F(WebRequestTest, ASilentServerTimesOut) {
+  LoopbackServer server("");
+  engine::WebRequestOptions options;
+  options.timeout = 300ms;
+  auto started = std::chrono::steady_clock::now();
+  auto request = engine::WebRequest::get(server.url("/slow"), options);
+  finish(request);
+  EXPECT_LT(std::chrono::steady_clock::now() - started, 3s);
+  EXPECT_TRUE(request.isError());
+  EXPECT_EQ(request.status(), 0);
+  EXPECT_NE(request.error().find("timed out"), std::string::npos) << request.error();
+}
+
+TEST_F(WebRequestTest, TransportFailuresAreErrors) {
+  LoopbackServer tooBig(httpResponse("HTTP/1.1 200 OK", std::string(1000, 'x')));
+  LoopbackServer toFile(httpResponse("HTTP/1.1 302 Found", "", "Location: file:///etc/passwd\r\n"));
+  engine::WebRequestOptions small;
+  small.maxBytes = 100;
+  struct Case {
+    const char* name;
+    engine::WebRequest request;
+    std::string error;
+  };
+  Case cases[] = {
+      {"refused", engine::WebRequest::get("http://127.0.0.1:" + std::to_string(closedPort()) + "/"), ""},
+      {"too large", engine::WebRequest::get(tooBig.url("/big"), small), "Response larger than 100 bytes"},
+      {"redirect to a file", engine::WebRequest::get(toFile.url("/jump")), ""},
+      {"not a web address", engine::WebRequest::get("file:///etc/passwd"), "Not an http or https address"},
+      {"no scheme", engine::WebRequest::get("127.0.0.1/config"), "Not an http or https address"},
+  };
+  for (Case& c : cases) {
+    finish(c.request);
+    EXPECT_TRUE(c.request.isError()) << c.name;
+    if (!c.error.empty()) {
+      EXPECT_EQ(c.request.error(), c.error) << c.name;
+    }
+  }
+  EXPECT_EQ(toFile.requests().size(), 1u);
+}
+
+TEST_F(WebRequestTest, ImagesAreDecoded) {
+  engine::Bitmap picture(3, 2);
+  picture.setPixel(2, 1, {10, 20, 30, 255});
+  std::vector<std::uint8_t> png = picture.encodePng();
+  LoopbackServer server(httpResponse("HTTP/1.1 200 OK", std::string(png.begin(), png.end()), "Content-Type: image/png\r\n"));
+  LoopbackServer notAnImage(httpResponse("HTTP/1.1 200 OK", "<html>moved</html>"));
+
+  auto request = engine::WebRequest::getImage(server.url("/promo/game.png"));
+  auto html = engine::WebRequest::getImage(notAnImage.url("/promo/other.png"));
+  finish(request);
+  finish(html);
+  ASSERT_FALSE(request.isError()) << request.error();
+  ASSERT_NE(request.image(), nullptr);
+  EXPECT_EQ(request.image()->width(), 3);
+  EXPECT_EQ(request.image()->pixel(2, 1), (engine::Bitmap::Rgba{10, 20, 30, 255}));
+  EXPECT_EQ(request.bytes().size(), png.size());
+  // A page in place of the picture is no error of the transfer, just no picture.
+  EXPECT_FALSE(html.isError());
+  EXPECT_EQ(html.image(), nullptr);
+}
+
+TEST_F(WebRequestTest, RequestsStillRunningEndAsAborted) {
+  LoopbackServer server("");
+  auto dropped = engine::WebRequest::get(server.url("/a"));
+  auto kept = engine::WebRequest::get(server.url("/b"));
+  runUntil([&] { return server.requests().size() == 2; });
+  dropped.abort();
+  EXPECT_TRUE(dropped.isDone());
+  EXPECT_EQ(dropped.error(), "Request aborted");
+  // An engine that ends takes its requests with it.
+  std::optional<engine::Engine> other;
+  other.emplace();
+  auto orphan = engine::WebRequest::get(server.url("/c"));
+  other->step();
+  other.reset();
+  EXPECT_TRUE(orphan.isDone());
+  EXPECT_EQ(orphan.error(), "Request aborted");
+  EXPECT_FALSE(kept.isDone());
+}
+
+}  // namespace
