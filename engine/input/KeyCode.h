@@ -7,6 +7,7 @@ namespace engine {
 
 // Keyboard keys (and the keys on-screen controls stand in for). The front end maps its own key symbols
 // onto these; replays and the command line name them with keyCodeName() spellings.
+// clang-format off
 enum class KeyCode {
   None,
   A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
@@ -18,6 +19,7 @@ enum class KeyCode {
   Mouse0, Mouse1, Mouse2,
   Count  // not a key: the number of codes
 };
+// clang-format on
 
 inline constexpr int kKeyCodeCount = static_cast<int>(KeyCode::Count);
 

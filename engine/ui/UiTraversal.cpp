@@ -36,7 +36,8 @@ std::vector<UiElement> UiTraversal::drawOrder() {
   std::vector<UiElement> out;
   for (Scene* scene : Engine::current().scenes().runningScenes())
     for (std::size_t i = 0; i < scene->rootCount(); ++i) collect(scene->root(i), nullptr, 0, out);
-  std::stable_sort(out.begin(), out.end(), [](const UiElement& a, const UiElement& b) { return a.sortOrder < b.sortOrder; });
+  std::stable_sort(out.begin(), out.end(),
+                   [](const UiElement& a, const UiElement& b) { return a.sortOrder < b.sortOrder; });
   return out;
 }
 

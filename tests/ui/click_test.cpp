@@ -31,7 +31,8 @@ class ClickTest : public mechshift::testing::EngineTest {
  protected:
   ClickTest() : hud(makeCanvas(scene(), "HUD")), menu(make("UIManager").addComponent<Menu>()) {}
 
-  engine::Button& button(engine::Object& parent, const std::string& name, glm::vec2 centre, glm::vec2 size = {200, 80}) {
+  engine::Button& button(engine::Object& parent, const std::string& name, glm::vec2 centre,
+                         glm::vec2 size = {200, 80}) {
     auto& rect = makeBox(scene(), parent, name, centre, size);
     rect.object().addComponent<engine::Image>();
     auto& b = rect.object().addComponent<engine::Button>();

@@ -14,9 +14,11 @@ using mechshift::testing::EngineTest;
 TEST(ImageTest, FillAmountStaysInsideZeroToOne) {
   engine::Image image;
   EXPECT_FLOAT_EQ(image.fillAmount(), 1.0f);
-  const std::pair<float, float> cases[] = {
-      {0.25f, 0.25f}, {-0.5f, 0.0f}, {1.7f, 1.0f},
-      {std::numeric_limits<float>::quiet_NaN(), 0.0f}, {std::numeric_limits<float>::infinity(), 1.0f}};
+  const std::pair<float, float> cases[] = {{0.25f, 0.25f},
+                                           {-0.5f, 0.0f},
+                                           {1.7f, 1.0f},
+                                           {std::numeric_limits<float>::quiet_NaN(), 0.0f},
+                                           {std::numeric_limits<float>::infinity(), 1.0f}};
   for (auto [in, out] : cases) {
     image.setFillAmount(in);
     EXPECT_FLOAT_EQ(image.fillAmount(), out) << in;
