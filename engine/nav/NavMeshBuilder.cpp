@@ -126,6 +126,7 @@ class TileBuilder {
     if (!chf || !rcBuildCompactHeightfield(&ctx_, cfg_.walkableHeight, cfg_.walkableClimb, *solid, *chf)) return false;
     solid.reset();
     if (!rcErodeWalkableArea(&ctx_, cfg_.walkableRadius, *chf)) return false;
+    markSolids(*chf);
     if (!rcBuildDistanceField(&ctx_, *chf)) return false;
     if (!rcBuildRegions(&ctx_, *chf, cfg_.borderSize, cfg_.minRegionArea, cfg_.mergeRegionArea)) return false;
 
@@ -176,12 +177,33 @@ class TileBuilder {
   int lastPolygonCount() const { return polygons_; }
 
  private:
+  // Clears the floors inside solid boxes, keeping their roofs: a couple of cells of margin on each side.
+  void markSolids(rcCompactHeightfield& chf) {
+    const float margin = 2.0f * cfg_.ch;
+    for (const NavMeshGeometry::SolidVolume& solid : geometry_.solids()) {
+      float lo[2] = {INFINITY, INFINITY}, hi[2] = {-INFINITY, -INFINITY};
+      solidVerts_.clear();
+      for (glm::vec2 p : solid.footprint) {
+        lo[0] = std::min(lo[0], p.x);
+        hi[0] = std::max(hi[0], p.x);
+        lo[1] = std::min(lo[1], p.y);
+        hi[1] = std::max(hi[1], p.y);
+        solidVerts_.insert(solidVerts_.end(), {p.x, solid.minY, p.y});
+      }
+      if (hi[0] < cfg_.bmin[0] || lo[0] > cfg_.bmax[0] || hi[1] < cfg_.bmin[2] || lo[1] > cfg_.bmax[2]) continue;
+      if (solid.maxY <= solid.minY) continue;
+      rcMarkConvexPolyArea(&ctx_, solidVerts_.data(), static_cast<int>(solid.footprint.size()), solid.minY - margin,
+                           solid.maxY - margin, RC_NULL_AREA, chf);
+    }
+  }
+
   const NavMeshGeometry& geometry_;
   glm::vec3 origin_;
   rcConfig cfg_{};
   BuildContext ctx_;
   std::vector<int> tris_;
   std::vector<unsigned char> areas_;
+  std::vector<float> solidVerts_;
   float agentHeight_ = 0.0f;
   float agentRadius_ = 0.0f;
   float agentClimb_ = 0.0f;

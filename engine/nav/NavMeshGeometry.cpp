@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 #include "engine/nav/Fnv1a.h"
 
@@ -49,18 +50,41 @@ void NavMeshGeometry::addBox(const glm::mat4& toWorld, glm::vec3 center, glm::ve
     indices_.insert(indices_.end(), {base + f[0], base + (flip ? f[2] : f[1]), base + (flip ? f[1] : f[2])});
     areas_.push_back(clampArea(area));
   }
+
+  // Voxels only see surfaces, so the ground under a building would count as a room inside it. For a box
+  // standing upright (turned about the vertical only), clear that inside up to just under its roof.
+  glm::vec3 up = glm::vec3(toWorld * glm::vec4(0, 1, 0, 0));
+  if (glm::length(up) <= 0.0f || std::abs(glm::normalize(up).y) < 0.9999f) return;
+  SolidVolume solid;
+  float lowest = INFINITY, highest = -INFINITY;
+  for (int i = 0; i < 8; ++i) {
+    const float* v = &vertices_[3 * (base + i)];
+    lowest = std::min(lowest, v[1]);
+    highest = std::max(highest, v[1]);
+  }
+  for (int corner : {0, 1, 5, 4}) {  // the bottom face, in order round it
+    const float* v = &vertices_[3 * (base + corner)];
+    solid.footprint.emplace_back(v[0], v[2]);
+  }
+  solid.minY = lowest;
+  solid.maxY = highest;
+  solids_.push_back(std::move(solid));
 }
 
 void NavMeshGeometry::addTriangles(const glm::mat4& toWorld, const std::vector<glm::vec3>& vertices,
                                    const std::vector<std::uint32_t>& indices, int area) {
   int base = static_cast<int>(vertices_.size() / 3);
   for (glm::vec3 v : vertices) addVertex(glm::vec3(toWorld * glm::vec4(v, 1.0f)));
-  bool flip = mirrors(toWorld);
   for (std::size_t i = 0; i + 2 < indices.size(); i += 3) {
     std::uint32_t a = indices[i], b = indices[i + 1], c = indices[i + 2];
     // A bad index drops its triangle rather than reading past the vertices.
     if (a >= vertices.size() || b >= vertices.size() || c >= vertices.size()) continue;
-    if (flip) std::swap(b, c);
+    // Recast walks on the side (v1 - v0) x (v2 - v0) points to; make that the upper side.
+    auto at = [&](std::uint32_t i) {
+      const float* v = &vertices_[3 * (base + i)];
+      return glm::vec3(v[0], v[1], v[2]);
+    };
+    if (glm::cross(at(b) - at(a), at(c) - at(a)).y < 0.0f) std::swap(b, c);
     indices_.insert(indices_.end(), {base + int(a), base + int(b), base + int(c)});
     areas_.push_back(clampArea(area));
   }
@@ -71,6 +95,14 @@ std::uint64_t NavMeshGeometry::hash() const {
   for (float f : vertices_) h.addFloat(f);
   h.add(indices_.data(), indices_.size() * sizeof(int));
   h.add(areas_.data(), areas_.size());
+  for (const SolidVolume& s : solids_) {
+    for (glm::vec2 p : s.footprint) {
+      h.addFloat(p.x);
+      h.addFloat(p.y);
+    }
+    h.addFloat(s.minY);
+    h.addFloat(s.maxY);
+  }
   return h.value();
 }
 

@@ -17,12 +17,23 @@ class NavMeshGeometry {
   static constexpr int kNotWalkableArea = 1;
   static constexpr int kAreaCount = 16;
 
-  // An axis-aligned box of `size` around `center`, in the space `toWorld` maps to the world.
+  // A solid box of `size` around `center`, in the space `toWorld` maps to the world. Only its outside
+  // can be walked on: an upright box also clears the ground it stands on, so no agent is found inside.
   void addBox(const glm::mat4& toWorld, glm::vec3 center, glm::vec3 size, int area = kWalkableArea);
-  // A triangle list (three indices per triangle) in the space `toWorld` maps to the world. Front faces wind
-  // clockwise seen from the front (the left-handed convention); only upward fronts can be walked on.
+  // A triangle list (three indices per triangle) in the space `toWorld` maps to the world. Meshes come
+  // with either winding, so every triangle counts with its upper side: a ground mesh is walkable
+  // whichever way it was made.
   void addTriangles(const glm::mat4& toWorld, const std::vector<glm::vec3>& vertices,
                     const std::vector<std::uint32_t>& indices, int area = kWalkableArea);
+
+  // The inside of an upright solid: floors whose height lies in [minY, maxY] above `footprint` (a convex
+  // polygon in x, z) are not walkable.
+  struct SolidVolume {
+    std::vector<glm::vec2> footprint;
+    float minY = 0.0f;
+    float maxY = 0.0f;
+  };
+  const std::vector<SolidVolume>& solids() const { return solids_; }
 
   bool empty() const { return indices_.empty(); }
   std::size_t triangleCount() const { return areas_.size(); }
@@ -42,6 +53,7 @@ class NavMeshGeometry {
   std::vector<float> vertices_;
   std::vector<int> indices_;
   std::vector<std::uint8_t> areas_;
+  std::vector<SolidVolume> solids_;
   glm::vec3 boundsMin_{0.0f};
   glm::vec3 boundsMax_{0.0f};
 };

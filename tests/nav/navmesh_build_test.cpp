@@ -275,3 +275,29 @@ TEST_F(NavMeshBuildTest, LargeLevelsAreSplitIntoTilesThatJoinUp) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(NavMeshBuildTest, BoxesAreSolidAndTriangleMeshesWalkableWhicheverWayTheyWind) {
+  NavMeshGeometry g;
+  addFloor(g, {0, 0, 0}, {40, 40});
+  g.addBox(kIdentity, {0, 2, 0}, {8, 4, 8});  // a building standing on the floor
+  glm::mat4 turned = glm::rotate(kIdentity, glm::radians(30.0f), {0, 1, 0});
+  turned = glm::translate(kIdentity, {12, 0, 12}) * turned;
+  g.addBox(turned, {0, 1.5f, 0}, {6, 3, 6});  // and one turned about the vertical
+  // Two ground patches away from the floor, one wound each way.
+  const std::vector<glm::vec3> quad{{0, 0, 0}, {0, 0, 6}, {6, 0, 6}, {6, 0, 0}};
+  g.addTriangles(glm::translate(kIdentity, {40, 0, 0}), quad, {0, 1, 2, 0, 2, 3});
+  g.addTriangles(glm::translate(kIdentity, {40, 0, 20}), quad, {0, 2, 1, 0, 3, 2});
+  auto mesh = nav().meshFor(g);
+
+  EXPECT_FALSE(mesh->samplePosition({0, 0.1f, 0}, 1.0f, -1)) << "inside the building";
+  EXPECT_FALSE(mesh->samplePosition({12, 0.1f, 12}, 1.0f, -1)) << "inside the turned building";
+  auto roof = mesh->samplePosition({0, 4.1f, 0}, 0.5f, -1);
+  ASSERT_TRUE(roof) << "the roof is a surface of its own";
+  EXPECT_EQ(mesh->calculatePath({-15, 0, -15}, roof->position, -1).status, NavMeshPathStatus::Partial);
+  EXPECT_TRUE(mesh->samplePosition({43, 0, 3}, 0.3f, -1));
+  EXPECT_TRUE(mesh->samplePosition({43, 0, 23}, 0.3f, -1));
+}
+
+}  // namespace
