@@ -1,0 +1,172 @@
+#include "game/progression/LevelManger.h"
+
+#include <algorithm>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Templates.h"
+#include "engine/platform/Prefs.h"
+#include "game/progression/LevelProgressFile.h"
+
+namespace mechshift {
+
+namespace {
+constexpr float kZigzagScale = 0.8f;
+constexpr float kIconsScale = 1.0f;
+}  // namespace
+
+void LevelManger::awake() {
+  registerOperation("LevelCompleted", [this](float star) { LevelCompleted(static_cast<int>(star)); });
+  registerOperation("Completed", [this](float star) { Completed(static_cast<int>(star)); });
+  registerOperation("Reset", [this] { Reset(); });
+  registerOperation("MainMenu", [this] { MainMenu(); });
+
+  MakeSingleton();
+  if (engine::Prefs::getInt(kAllLevelsOpenedKey, 0) == 0) unlockEveryLevel();
+  if (zigzag) InitializeLevel();
+  if (icons) InitializeIcon();
+  InitializVariables();
+}
+
+void LevelManger::MakeSingleton() {
+  if (ins && ins.get() != this) {
+    // A later visit of level selection: this copy still builds its own buttons (they read `ins`) and
+    // then leaves at the end of the frame.
+    engine::Object::destroy(&object());
+    return;
+  }
+  ins = this;
+  engine::Object::dontDestroyOnLoad(object());
+}
+
+void LevelManger::unlockEveryLevel() {
+  Stars.assign(static_cast<std::size_t>(std::max(TotalLevels, 0)), 0);
+  IsGameStartedFirstTime = false;
+  highScore = 0;
+  Levels.assign(Stars.size(), true);
+  data = LevelData(Stars, highScore, Levels, IsGameStartedFirstTime);
+  recomputeCurrentLevel();
+  // Counted as done only once the open levels are on disk: otherwise the next start tries again rather
+  // than falling back to a single open level.
+  if (writeData()) engine::Prefs::setInt(kAllLevelsOpenedKey, 1);
+}
+
+void LevelManger::InitializeLevel() { buildButtons(kZigzagScale); }
+
+void LevelManger::InitializeIcon() { buildButtons(kIconsScale); }
+
+void LevelManger::buildButtons(float scale) {
+  const engine::Object* prefab = IconPrefab.get();
+  if (prefab == nullptr) return;
+  for (int level = 1; level <= TotalLevels; ++level) {
+    auto& button = engine::Templates::instantiate(*prefab);
+    if (auto* parent = parentFirst.get()) button.setParent(parent, true);
+    button.transform().setLocalScale(glm::vec3(scale));
+    // The button reads its level number back from its name.
+    button.setName(std::to_string(level));
+  }
+}
+
+void LevelManger::InitializVariables() {
+  Load();
+  const bool firstStart = !data || data->IsGameStartedFirstTime;
+  if (firstStart) {
+    Stars.assign(static_cast<std::size_t>(std::max(TotalLevels, 0)), 0);
+    IsGameStartedFirstTime = false;
+    highScore = 0;
+    Levels.assign(Stars.size(), false);
+    if (!Levels.empty()) Levels[0] = true;
+    data = LevelData(Stars, highScore, Levels, IsGameStartedFirstTime);
+    Save();
+    Load();
+  } else {
+    Stars = data->Stars;
+    highScore = data->highScore;
+    Levels = data->Levels;
+    IsGameStartedFirstTime = data->IsGameStartedFirstTime;
+  }
+  recomputeCurrentLevel();
+}
+
+void LevelManger::Load() {
+  // A missing, damaged or foreign file leaves `data` as it was; on a fresh instance that means a first
+  // start.
+  if (auto loaded = LevelProgressFile::read()) data = std::move(*loaded);
+}
+
+void LevelManger::Save() { writeData(); }
+
+bool LevelManger::writeData() {
+  if (data) {
+    data->Stars = Stars;
+    data->highScore = highScore;
+    data->Levels = Levels;
+    data->IsGameStartedFirstTime = IsGameStartedFirstTime;
+  }
+  std::string error;
+  if (LevelProgressFile::write(data, &error)) return true;
+  engine::Log::warning("Level progress not saved: " + error);
+  return false;
+}
+
+void LevelManger::LevelCompleted(int star) {
+  if (currentLevel < TotalLevels) record(engine::Prefs::getInt(kCompleteKey, 0), star);
+  reloadActiveScene();
+}
+
+void LevelManger::Completed(int star) {
+  if (currentLevel < TotalLevels) {
+    engine::Log::debug(std::to_string(currentLevel));
+    record(currentLevel, star);
+  }
+  reloadActiveScene();
+}
+
+void LevelManger::record(int levelNumber, int star) {
+  // The last level has no next one to open; a number from outside the table names no level.
+  if (levelNumber < 1 || levelNumber >= TotalLevels) return;
+  const auto size = static_cast<std::size_t>(TotalLevels);
+  if (Levels.size() < size) Levels.resize(size, false);
+  if (Stars.size() < size) Stars.resize(size, 0);
+  Levels[static_cast<std::size_t>(levelNumber)] = true;
+  Stars[static_cast<std::size_t>(levelNumber - 1)] = star;
+  Save();
+}
+
+void LevelManger::Reset() {
+  Stars.assign(static_cast<std::size_t>(std::max(TotalLevels, 0)), 0);
+  IsGameStartedFirstTime = true;
+  highScore = 0;
+  Levels.assign(Stars.size(), false);
+  if (!Levels.empty()) Levels[0] = true;
+  data = LevelData(Stars, highScore, Levels, IsGameStartedFirstTime);
+  recomputeCurrentLevel();
+  Save();
+  reloadActiveScene();
+}
+
+void LevelManger::MainMenu() { engine::Engine::current().scenes().loadScene("MainMenu"); }
+
+bool LevelManger::isUnlocked(int levelNumber) const {
+  if (levelNumber == 1) return true;
+  return levelNumber >= 1 && static_cast<std::size_t>(levelNumber) <= Levels.size() &&
+         Levels[static_cast<std::size_t>(levelNumber - 1)];
+}
+
+int LevelManger::starsOf(int levelNumber) const {
+  if (levelNumber < 1 || static_cast<std::size_t>(levelNumber) > Stars.size()) return 0;
+  return Stars[static_cast<std::size_t>(levelNumber - 1)];
+}
+
+void LevelManger::recomputeCurrentLevel() {
+  // Keeps its value when no level is open.
+  const auto last = std::find(Levels.rbegin(), Levels.rend(), true);
+  if (last != Levels.rend()) currentLevel = static_cast<int>(Levels.rend() - last);
+}
+
+void LevelManger::reloadActiveScene() {
+  auto& scenes = engine::Engine::current().scenes();
+  scenes.loadScene(scenes.activeScene().name());
+}
+
+}  // namespace mechshift
