@@ -164,7 +164,7 @@ std::string CommandLine::usage() {
          "  --data-dir DIR     persistent data directory (default: $XDG_DATA_HOME/mechshift)\n"
          "  --frames N         headless: stop after N frames\n"
          "  --seconds S        headless: stop after S seconds of fixed-step time\n"
-         "                     (neither: 10 s, or until the replay's last step is over if later)\n"
+         "                     (neither: 10 s, or 1 s past the replay's last step if later)\n"
          "  --scene NAME       start in this scene instead of build index 0\n"
          "  --replay FILE      feed input from a replay file\n"
          "  --record FILE      write a replay of a desktop session\n"

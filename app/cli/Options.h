@@ -3,17 +3,16 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <variant>
 #include <vector>
+
+#include "engine/platform/PreferenceValue.h"
 
 namespace mechshift::app {
 
 // A preference given on the command line, typed the way the store keeps it.
-using PrefValue = std::variant<int, float, std::string>;
-
 struct PrefAssignment {
   std::string key;
-  PrefValue value;
+  engine::PreferenceValue value;
 };
 
 // Everything the command line can ask for. Paths are kept as given; the runner resolves and checks them.

@@ -94,6 +94,9 @@ class LineParser {
       expectWords(words, 4, "TIME key KEY SECONDS");
       step.action = ReplayStep::Action::Key;
       step.target = std::string(words[2]);
+      auto key = engine::keyCodeFromName(words[2]);
+      if (!key || *key == engine::KeyCode::None) fail("unknown key '" + std::string(words[2]) + "'");
+      step.key = *key;
       step.duration = duration(words[3]);
     } else {
       fail("unknown action '" + std::string(action) + "' (click, press, hold, axis or key)");
@@ -136,12 +139,6 @@ ReplayScript ReplayScript::load(const std::string& path) {
   text << in.rdbuf();
   if (in.bad()) throw ReplayError("cannot read replay file " + path);
   return parse(text.str(), path);
-}
-
-double ReplayScript::endTime() const {
-  double end = 0.0;
-  for (const auto& step : steps_) end = std::max(end, step.time + step.duration);
-  return end;
 }
 
 }  // namespace mechshift::app

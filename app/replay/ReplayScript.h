@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/input/KeyCode.h"
+
 namespace mechshift::app {
 
 // One line of a replay: at `time` seconds of run time, do `action` on `target`.
@@ -17,6 +19,8 @@ struct ReplayStep {
   std::string target;
   // Axis value.
   float value = 0.0f;
+  // The key of a key step.
+  engine::KeyCode key = engine::KeyCode::None;
   // How long a hold, axis or key lasts, in seconds.
   double duration = 0.0;
   int line = 0;
@@ -39,8 +43,6 @@ class ReplayScript {
 
   const std::vector<ReplayStep>& steps() const { return steps_; }
   bool empty() const { return steps_.empty(); }
-  // Run time at which the last step is over.
-  double endTime() const;
 
  private:
   std::vector<ReplayStep> steps_;

@@ -36,8 +36,8 @@ TEST(ReplayScript, ParsesEveryActionCommentsAndBlankLines) {
   EXPECT_DOUBLE_EQ(s[3].duration, 1.5);
   EXPECT_EQ(s[4].action, Action::Key);
   EXPECT_EQ(s[4].target, "K");
+  EXPECT_EQ(s[4].key, engine::KeyCode::K);
   EXPECT_EQ(s[5].target, "Level Button 3");
-  EXPECT_DOUBLE_EQ(script.endTime(), 5.0);
 }
 
 TEST(ReplayScript, KeepsTimeOrderAndFileOrderForTies) {
@@ -45,13 +45,11 @@ TEST(ReplayScript, KeepsTimeOrderAndFileOrderForTies) {
   std::string order;
   for (const auto& s : script.steps()) order += s.target;
   EXPECT_EQ(order, "BDAC");
-  EXPECT_DOUBLE_EQ(script.endTime(), 10.0);
 }
 
 TEST(ReplayScript, EmptyScriptHasNoSteps) {
   auto script = ReplayScript::parse("# nothing\n\n   \n");
   EXPECT_TRUE(script.empty());
-  EXPECT_DOUBLE_EQ(script.endTime(), 0.0);
 }
 
 TEST(ReplayScript, MalformedLinesNameTheirLineNumber) {
@@ -74,6 +72,8 @@ TEST(ReplayScript, MalformedLinesNameTheirLineNumber) {
       {"1 axis V up 1\n", "r.txt:1: axis value is not a number"},
       {"1 key K\n", "r.txt:1: expected 'TIME key KEY SECONDS'"},
       {"1 key K -2\n", "r.txt:1: duration cannot be negative"},
+      {"1 key Kay 1\n", "r.txt:1: unknown key 'Kay'"},
+      {"1 key None 1\n", "r.txt:1: unknown key 'None'"},
       {"1e400 press A\n", "r.txt:1: time is not a number"},
       {"nan press A\n", "r.txt:1: time is not a number"},
   };
