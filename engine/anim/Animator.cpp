@@ -50,7 +50,6 @@ Animator::Animator(const Animator& other)
 
 void Animator::setController(std::shared_ptr<const AnimatorController> controller) {
   controller_ = std::move(controller);
-  problemsLogged_ = false;
   reset();
 }
 
@@ -333,10 +332,7 @@ void Animator::evaluate(float seconds) {
   // Held for the whole evaluation: an event may swap the controller out from under us.
   const std::shared_ptr<const AnimatorController> controller = controller_;
   bind();
-  if (!problemsLogged_) {
-    problemsLogged_ = true;
-    for (const auto& problem : controller->problems()) Log::warning("Animator on '" + name() + "': " + problem);
-  }
+  controller->reportProblemsOnce();
   const float step = seconds * speed_;
   // An event may switch the object off, swap the controller or jump to another state; then this
   // evaluation is over and the next frame carries on from what the event left.

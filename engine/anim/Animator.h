@@ -142,7 +142,6 @@ class Animator : public Component {
   mutable std::unordered_set<int> warned_;
   // Changes whenever the run-time data is replaced, so an evaluation can tell that an event did so.
   std::uint64_t epoch_ = 0;
-  bool problemsLogged_ = false;
   bool registered_ = false;
 };
 

@@ -199,6 +199,12 @@ std::vector<std::string> AnimatorController::problems() const {
   return out;
 }
 
+void AnimatorController::reportProblemsOnce() const {
+  if (problemsReported_) return;
+  problemsReported_ = true;
+  for (const auto& problem : problems()) Log::warning("Animator controller '" + name_ + "': " + problem);
+}
+
 namespace {
 
 AnimatorParameterType parseType(const std::string& text) {

@@ -145,6 +145,8 @@ class AnimatorController {
   // Set-up mistakes that cannot be caught while building (a condition on a parameter declared nowhere,
   // a test that does not suit the parameter's type), one line each.
   std::vector<std::string> problems() const;
+  // Logs problems() the first time any animator plays this controller, not once per character.
+  void reportProblemsOnce() const;
 
   // Reads the JSON form; logs and returns nullptr when it cannot be read:
   //   {"name": "Robot",
@@ -168,6 +170,7 @@ class AnimatorController {
   std::vector<AnimatorParameter> parameters_;
   std::unordered_map<int, int> parameterById_;
   std::deque<AnimatorLayer> layers_;
+  mutable bool problemsReported_ = false;
 };
 
 }  // namespace engine

@@ -284,10 +284,15 @@ TEST_F(AnimatorTest, SetUpMistakesAreLoggedWhenTheControllerFirstPlays) {
   c->addTransition("Idle", "Nowhere");
   EXPECT_TRUE(log.contains("Animation clip 'walk' has no usable length; playing it as one second"));
   EXPECT_TRUE(log.contains("Animator transition to unknown state 'Nowhere' in layer 'Base Layer'"));
-  animated(c);
+  animated(c, "One");
+  animated(c, "Two");  // a second character on the same controller repeats nothing
   frames(3);
-  EXPECT_EQ(log.count("Animator on 'Robot': A transition to 'Walk' uses parameter 'Walk', which does not exist"), 1);
-  EXPECT_EQ(log.count("Animator on 'Robot': A transition to 'Walk' tests float 'Speed' in a way that never holds"), 1);
+  EXPECT_EQ(log.count("Animator controller 'Controller': A transition to 'Walk' uses parameter 'Walk', which does not "
+                      "exist"),
+            1);
+  EXPECT_EQ(log.count("Animator controller 'Controller': A transition to 'Walk' tests float 'Speed' in a way that "
+                      "never holds"),
+            1);
 }
 
 TEST_F(AnimatorTest, EventThatSwitchesTheObjectOffEndsThePassAndTheObjectRestartsFresh) {
