@@ -36,7 +36,8 @@ void appendBytes(void* context, void* data, int size) {
 }  // namespace
 
 Bitmap::Bitmap(int width, int height)
-    : width_(std::clamp(width, 0, kMaxSide)), height_(std::clamp(height, 0, kMaxSide)),
+    : width_(std::clamp(width, 0, kMaxSide)),
+      height_(std::clamp(height, 0, kMaxSide)),
       pixels_(static_cast<std::size_t>(width_) * height_ * 4, 0) {}
 
 std::optional<Bitmap> Bitmap::decode(std::span<const std::uint8_t> bytes, std::string* error) {

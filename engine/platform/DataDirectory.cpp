@@ -34,7 +34,8 @@ std::filesystem::path homeDirectory() {
 
 std::filesystem::path DataDirectory::defaultPath() {
   // The XDG rules say a relative XDG_DATA_HOME is to be ignored.
-  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && xdg[0] == '/') return std::filesystem::path(xdg) / kAppFolder;
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && xdg[0] == '/')
+    return std::filesystem::path(xdg) / kAppFolder;
   return homeDirectory() / ".local" / "share" / kAppFolder;
 }
 

@@ -19,7 +19,7 @@ namespace engine {
 // parameters of prepared statements.
 //
 // Layout (format version 1, PRAGMA user_version):
-//   CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, value ANY NOT NULL ...) STRICT, WITHOUT ROWID
+//   CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, value ANY NOT NULL) STRICT, WITHOUT ROWID
 // where typeof(value) is 'integer' (a 32-bit int), 'real' (a float) or 'text' (a string).
 class PreferenceDatabase {
  public:

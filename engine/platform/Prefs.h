@@ -28,9 +28,7 @@ class Prefs {
   static PreferenceStore& store();
 
   static int getInt(std::string_view key, int defaultValue = 0) { return store().getInt(key, defaultValue); }
-  static float getFloat(std::string_view key, float defaultValue = 0.0f) {
-    return store().getFloat(key, defaultValue);
-  }
+  static float getFloat(std::string_view key, float defaultValue = 0.0f) { return store().getFloat(key, defaultValue); }
   static std::string getString(std::string_view key, std::string_view defaultValue = {}) {
     return store().getString(key, defaultValue);
   }

@@ -78,8 +78,10 @@ bool Reachability::hasDefaultRouteV6(std::string_view routeTable) {
 }
 
 NetworkReachability Reachability::status() {
-  if (auto value = forced()) return *value ? NetworkReachability::ViaLocalAreaNetwork : NetworkReachability::NotReachable;
-  bool reachable = hasDefaultRouteV4(readFile("/proc/net/route")) || hasDefaultRouteV6(readFile("/proc/net/ipv6_route"));
+  if (auto value = forced())
+    return *value ? NetworkReachability::ViaLocalAreaNetwork : NetworkReachability::NotReachable;
+  bool reachable =
+      hasDefaultRouteV4(readFile("/proc/net/route")) || hasDefaultRouteV6(readFile("/proc/net/ipv6_route"));
   return reachable ? NetworkReachability::ViaLocalAreaNetwork : NetworkReachability::NotReachable;
 }
 

@@ -15,9 +15,7 @@ const std::string& emptyText() {
 
 }  // namespace
 
-WebRequest WebRequest::get(std::string_view url, WebRequestOptions options) {
-  return start(url, Kind::Text, options);
-}
+WebRequest WebRequest::get(std::string_view url, WebRequestOptions options) { return start(url, Kind::Text, options); }
 
 WebRequest WebRequest::getImage(std::string_view url, WebRequestOptions options) {
   return start(url, Kind::Image, options);

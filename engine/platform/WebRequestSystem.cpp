@@ -135,10 +135,11 @@ void WebRequestSystem::finish(WebTransfer& transfer, int result) {
     std::string detail = transfer.transportError.c_str();
     transfer.error = detail.empty() ? curl_easy_strerror(code) : detail;
   } else if (transfer.status >= 400) {
-    transfer.error = transfer.statusLine.empty() ? "HTTP error " + std::to_string(transfer.status) : transfer.statusLine;
+    transfer.error =
+        transfer.statusLine.empty() ? "HTTP error " + std::to_string(transfer.status) : transfer.statusLine;
   } else if (transfer.kind == WebRequest::Kind::Image) {
-    transfer.image = Bitmap::decode(
-        {reinterpret_cast<const std::uint8_t*>(transfer.body.data()), transfer.body.size()});
+    transfer.image =
+        Bitmap::decode({reinterpret_cast<const std::uint8_t*>(transfer.body.data()), transfer.body.size()});
   }
   release(transfer);
 }

@@ -27,13 +27,22 @@ class UrlOpenerTest : public ::testing::Test {
 };
 
 TEST_F(UrlOpenerTest, OnlyWebLinksAreOpened) {
-  const char* accepted[] = {"https://play.example.com/store/apps/details?id=com.example.game",
-                            "http://example.org", "HTTPS://EXAMPLE.ORG/a#b", "http://127.0.0.1:8080/x"};
-  const char* refused[] = {"file:///etc/passwd",      "javascript:alert(1)",  "market://details?id=x",
-                           "mailto:a@example.org",    "ftp://example.org/f",  "xdg-open",
-                           "-h",                      "",                     "https://",
-                           "http:///etc/passwd",      "https://a b",          "https://example.org/\n--x",
-                           "https:example.org",       "  https://example.org"};
+  const char* accepted[] = {"https://play.example.com/store/apps/details?id=com.example.game", "http://example.org",
+                            "HTTPS://EXAMPLE.ORG/a#b", "http://127.0.0.1:8080/x"};
+  const char* refused[] = {"file:///etc/passwd",
+                           "javascript:alert(1)",
+                           "market://details?id=x",
+                           "mailto:a@example.org",
+                           "ftp://example.org/f",
+                           "xdg-open",
+                           "-h",
+                           "",
+                           "https://",
+                           "http:///etc/passwd",
+                           "https://a b",
+                           "https://example.org/\n--x",
+                           "https:example.org",
+                           "  https://example.org"};
   for (const char* url : accepted) EXPECT_TRUE(engine::UrlOpener::open(url)) << url;
   for (const char* url : refused) EXPECT_FALSE(engine::UrlOpener::open(url)) << url;
   EXPECT_EQ(opened, std::vector<std::string>(std::begin(accepted), std::end(accepted)));

@@ -23,8 +23,9 @@ TEST(BitmapTest, PngRoundTripKeepsEveryPixel) {
   engine::Bitmap picture(17, 9);
   for (int y = 0; y < picture.height(); ++y)
     for (int x = 0; x < picture.width(); ++x)
-      picture.setPixel(x, y, {static_cast<std::uint8_t>(x * 15), static_cast<std::uint8_t>(y * 28),
-                              static_cast<std::uint8_t>(x ^ y), static_cast<std::uint8_t>(255 - x - y)});
+      picture.setPixel(x, y,
+                       {static_cast<std::uint8_t>(x * 15), static_cast<std::uint8_t>(y * 28),
+                        static_cast<std::uint8_t>(x ^ y), static_cast<std::uint8_t>(255 - x - y)});
   std::vector<std::uint8_t> png = picture.encodePng();
   ASSERT_GT(png.size(), 8u);
   EXPECT_EQ(png[1], 'P');

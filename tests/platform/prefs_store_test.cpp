@@ -263,6 +263,20 @@ TEST_F(PrefsTest, NotANumberIsKeptForTheRunOnly) {
   EXPECT_FALSE(engine::Prefs::hasKey("Music"));
 }
 
+TEST_F(PrefsTest, RowsThatAreNoPreferenceAreSkipped) {
+  { engine::PreferenceStore::open(dir.path())->setInt("Score", 7); }
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(file().c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db, "INSERT INTO prefs VALUES ('blob', x'0102'), ('wide', 1099511627776)", nullptr, nullptr,
+                         nullptr),
+            SQLITE_OK);
+  sqlite3_close(db);
+  ASSERT_TRUE(engine::Prefs::open(dir.path()));
+  EXPECT_EQ(engine::Prefs::keys(), std::vector<std::string>{"Score"});
+  EXPECT_EQ(log.count("Preference store " + file().string() + ": ignoring the unreadable value of \"wide\""), 1);
+  EXPECT_EQ(log.entries().size(), 2u);
+}
+
 // --- damaged files ---
 
 void writeFile(const std::filesystem::path& path, const std::string& bytes) {

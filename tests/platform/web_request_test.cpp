@@ -210,7 +210,8 @@ TEST_F(WebRequestTest, ImagesAreDecoded) {
   engine::Bitmap picture(3, 2);
   picture.setPixel(2, 1, {10, 20, 30, 255});
   std::vector<std::uint8_t> png = picture.encodePng();
-  LoopbackServer server(httpResponse("HTTP/1.1 200 OK", std::string(png.begin(), png.end()), "Content-Type: image/png\r\n"));
+  LoopbackServer server(
+      httpResponse("HTTP/1.1 200 OK", std::string(png.begin(), png.end()), "Content-Type: image/png\r\n"));
   LoopbackServer notAnImage(httpResponse("HTTP/1.1 200 OK", "<html>moved</html>"));
 
   auto request = engine::WebRequest::getImage(server.url("/promo/game.png"));
