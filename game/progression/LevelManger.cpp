@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Templates.h"
 #include "engine/platform/Prefs.h"
+#include "engine/ui/RectTransform.h"
 #include "game/progression/LevelProgressFile.h"
 
 namespace mechshift {
@@ -62,6 +63,7 @@ void LevelManger::buildButtons(float scale) {
     auto& button = engine::Templates::instantiate(*prefab);
     if (auto* parent = parentFirst.get()) button.setParent(parent, true);
     button.transform().setLocalScale(glm::vec3(scale));
+    if (auto* rect = button.getComponent<engine::RectTransform>()) rect->setLocalScale(glm::vec2(scale));
     // The button reads its level number back from its name.
     button.setName(std::to_string(level));
   }

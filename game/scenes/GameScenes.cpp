@@ -2,12 +2,15 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
+#include "game/scenes/LevelPlayScenes.h"
+#include "game/scenes/ProgressionScenes.h"
 
 namespace mechshift {
 
 void registerGameScenes(engine::Engine& engine) {
   // Build index 0 is where the game starts. Each scene module adds its own line here.
-  engine.scenes().registerScene("Start", 0, [](engine::Scene&) {});
+  registerLevelPlayScenes(engine);
+  registerProgressionScenes(engine);
 }
 
 }  // namespace mechshift

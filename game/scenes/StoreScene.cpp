@@ -1,0 +1,160 @@
+#include <memory>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/core/Handle.h"
+#include "engine/core/Object.h"
+#include "engine/core/Scene.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "game/progression/Inappurchase.h"
+#include "game/progression/Player.h"
+#include "game/scenes/ProgressionScenes.h"
+#include "game/scenes/SceneWidgets.h"
+
+namespace mechshift {
+
+namespace {
+
+constexpr glm::vec4 kPanel{0.10f, 0.12f, 0.20f, 0.92f};
+constexpr glm::vec4 kButton{0.20f, 0.45f, 0.85f, 1.0f};
+constexpr glm::vec4 kPlay{0.20f, 0.70f, 0.30f, 1.0f};
+constexpr glm::vec4 kGold{1.0f, 0.80f, 0.15f, 1.0f};
+
+// One display model per appearance, in the order of the level's texture and paint lists. The names are
+// the preference keys that mark an appearance as owned.
+struct Appearance {
+  const char* name;
+  glm::vec4 paint;
+};
+constexpr Appearance kAppearances[] = {
+    {"SkinClassic", {0.75f, 0.78f, 0.82f, 1.0f}},
+    {"SkinCrimson", {0.80f, 0.12f, 0.14f, 1.0f}},
+    {"SkinCobalt", {0.15f, 0.35f, 0.85f, 1.0f}},
+};
+
+// A blocky stand-in robot: body, head and limbs in one mesh.
+std::shared_ptr<const engine::Mesh> robotMesh() {
+  static const auto mesh = [] {
+    const auto body = engine::Mesh::box({1.0f, 1.2f, 0.6f});
+    const auto head = engine::Mesh::box({0.6f, 0.5f, 0.5f});
+    const auto arm = engine::Mesh::box({0.3f, 1.1f, 0.3f});
+    const auto leg = engine::Mesh::box({0.35f, 1.1f, 0.35f});
+    const auto at = [](glm::vec3 p) { return glm::translate(glm::mat4(1.0f), p); };
+    return std::make_shared<const engine::Mesh>(engine::Mesh::merge(
+        {{&body, at({0, 1.75f, 0})}, {&head, at({0, 2.65f, 0})}, {&arm, at({-0.7f, 1.75f, 0})},
+         {&arm, at({0.7f, 1.75f, 0})}, {&leg, at({-0.25f, 0.55f, 0})}, {&leg, at({0.25f, 0.55f, 0})}},
+        "StoreRobot"));
+  }();
+  return mesh;
+}
+
+void buildStage(engine::Scene& scene, inappurchase& store) {
+  auto& cameraObject = scene.createObject("StoreCamera");
+  cameraObject.setTag(engine::Camera::kMainCameraTag);
+  cameraObject.transform().setPosition({0.0f, 1.6f, -6.0f});
+  cameraObject.addComponent<engine::Camera>().setBackgroundColor({0.12f, 0.14f, 0.22f, 1.0f});
+  auto& light = scene.createObject("StoreLight");
+  light.transform().setEulerAngles({50.0f, 30.0f, 0.0f});
+  light.addComponent<engine::Light>();
+
+  auto& stage = scene.createObject("StoreStage");
+  store.PlayerData.clear();
+  for (const auto& appearance : kAppearances) {
+    auto& model = scene.createObject(appearance.name, &stage);
+    auto material = std::make_shared<engine::Material>(std::string(appearance.name) + "Paint");
+    material->setColor(appearance.paint);
+    model.addComponent<engine::MeshRenderer>(robotMesh(), material);
+    model.transform().setEulerAngles({0.0f, 180.0f, 0.0f});
+    // Only the first one shows when the store opens.
+    model.setActive(store.PlayerData.empty());
+    store.PlayerData.push_back({&model});
+  }
+}
+
+// A statistics block behind the store's stats button.
+void buildStatsPanel(engine::Object& canvas, engine::Button& open) {
+  auto& panel = widgets::image(canvas, "PlayerStats", {0.0f, 0.0f}, {700.0f, 520.0f}, kPanel);
+  auto& player = panel.object().addComponent<Player>();
+  const engine::Handle<Player> stats(&player);
+  widgets::localizedLabel(panel.object(), "Title", {0.0f, 220.0f}, {600.0f, 60.0f}, "PlayerStats", 36);
+
+  struct Row {
+    const char* term;
+    const char* text;
+    engine::Handle<engine::Text> Player::*field;
+    void (Player::*change)(int);
+    int step;
+    const char* down;
+    const char* up;
+  };
+  const Row rows[] = {
+      {"StatLevel", "txtLevel", &Player::txtLevel, &Player::ChangeLevel, 1, "btnLevelDown", "btnLevelUp"},
+      {"StatHealth", "txtHealth", &Player::txtHealth, &Player::ChangeHealth, 10, "btnHealthDown", "btnHealthUp"},
+      {"StatXp", "txtXp", &Player::txtXp, &Player::ChangeXp, 5, "btnXpDown", "btnXpUp"},
+      {"StatStamina", "txtStamina", &Player::txtStamina, &Player::Changestamina, 10, "btnStaminaDown", "btnStaminaUp"},
+  };
+  float y = 130.0f;
+  for (const auto& row : rows) {
+    widgets::localizedLabel(panel.object(), std::string(row.text) + "Name", {-200.0f, y}, {220.0f, 60.0f}, row.term);
+    player.*row.field = &widgets::label(panel.object(), row.text, {20.0f, y}, {160.0f, 60.0f}, "");
+    const auto change = row.change;
+    const int step = row.step;
+    widgets::button(panel.object(), row.down, {160.0f, y}, {70.0f, 60.0f}, kButton, "Minus")
+        .onClick.addListener([stats, change, step] {
+          if (auto* target = stats.get()) (target->*change)(-step);
+        });
+    widgets::button(panel.object(), row.up, {250.0f, y}, {70.0f, 60.0f}, kButton, "Plus")
+        .onClick.addListener([stats, change, step] {
+          if (auto* target = stats.get()) (target->*change)(step);
+        });
+    y -= 75.0f;
+  }
+  widgets::button(panel.object(), "btnSavePlayer", {-180.0f, -200.0f}, {200.0f, 70.0f}, kPlay, "Save")
+      .onClick.addCall(panel.object(), "SavePlayer");
+  widgets::button(panel.object(), "btnLoadPlayer", {40.0f, -200.0f}, {200.0f, 70.0f}, kButton, "LoadSave")
+      .onClick.addCall(panel.object(), "LoadPalyer");
+  const engine::Handle<engine::Object> panelObject(&panel.object());
+  widgets::button(panel.object(), "btnCloseStats", {300.0f, 220.0f}, {70.0f, 60.0f}, kButton, "Close")
+      .onClick.addListener([panelObject] {
+        if (auto* shown = panelObject.get()) shown->setActive(false);
+      });
+  open.onClick.addListener([panelObject] {
+    if (auto* hidden = panelObject.get()) hidden->setActive(true);
+  });
+  panel.object().setActive(false);
+}
+
+}  // namespace
+
+void buildStoreScene(engine::Scene& scene) {
+  auto& store = scene.createObject("StoreManager").addComponent<inappurchase>();
+  buildStage(scene, store);
+
+  auto& canvas = widgets::canvas(scene, "Store");
+  widgets::localizedLabel(canvas, "Title", {0.0f, 310.0f}, {600.0f, 70.0f}, "Store", 44);
+  widgets::image(canvas, "CoinIcon", {470.0f, 310.0f}, {48.0f, 48.0f}, kGold, "coin");
+  auto& coins = widgets::label(canvas, "txtCoins", {560.0f, 310.0f}, {140.0f, 60.0f}, "0", 34);
+  coins.setAlignment(engine::TextAlignment::MiddleLeft);
+  store.scoretxt = &coins;
+
+  const auto bind = [&](engine::Button& button, const char* operation) {
+    button.onClick.addCall(store.object(), operation);
+    return &button.object();
+  };
+  bind(widgets::button(canvas, "btnPreviousPlayer", {-450.0f, 0.0f}, {110.0f, 110.0f}, kButton, "Previous"),
+       "PreviousPlayer");
+  bind(widgets::button(canvas, "btnNextPlayer", {450.0f, 0.0f}, {110.0f, 110.0f}, kButton, "Next"), "NextPlayer");
+  store.playbtn = bind(widgets::button(canvas, "btnPlayStore", {0.0f, -280.0f}, {260.0f, 90.0f}, kPlay, "Play"), "play");
+  bind(widgets::button(canvas, "btnHome", {-540.0f, 310.0f}, {160.0f, 70.0f}, kButton, "MainMenu"), "GotoHome");
+  auto& stats = widgets::button(canvas, "btnStats", {540.0f, -280.0f}, {160.0f, 70.0f}, kButton, "Stats");
+  buildStatsPanel(canvas, stats);
+}
+
+}  // namespace mechshift
