@@ -32,20 +32,22 @@ void Engine::step(float realStep) {
   Engine* outer = current_;
   current_ = this;
 
-  for (auto& s : systems_) s->beginFrame();
+  // Walked by index: a hook may create another system (a first preference change, a first sound), which
+  // can move the list.
+  for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->beginFrame();
   advanceClock(realStep);
   scenes_.processRequests(clock_.unscaledDeltaTime);
   lifecycle_.runPendingStarts();
   runPhysicsSteps();
   lifecycle_.runList(LifecycleRunner::kUpdateList);
   sequences_.run(SequenceRunner::Phase::AfterUpdate);
-  for (auto& s : systems_) s->afterUpdate();
+  for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->afterUpdate();
   lifecycle_.runList(LifecycleRunner::kLateList);
-  for (auto& s : systems_) s->render();
+  for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->render();
   sequences_.run(SequenceRunner::Phase::EndOfFrame);
   lifecycle_.runDestructions(clock_.time);
   sequences_.collect();
-  for (auto& s : systems_) s->endFrame();
+  for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->endFrame();
 
   current_ = outer;
 }
@@ -67,7 +69,7 @@ void Engine::runPhysicsSteps() {
     clock_.fixedTime += Time::kFixedDeltaTime;
     clock_.inPhysicsStep = true;
     lifecycle_.runList(LifecycleRunner::kFixedList);
-    for (auto& s : systems_) s->physicsStep(Time::kFixedDeltaTime);
+    for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->physicsStep(Time::kFixedDeltaTime);
     sequences_.run(SequenceRunner::Phase::AfterPhysicsStep);
     clock_.inPhysicsStep = false;
   }

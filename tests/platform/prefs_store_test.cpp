@@ -179,6 +179,35 @@ TEST_F(PrefsTest, ChangesReachTheFileWhenTheFrameEnds) {
   EXPECT_FALSE(onDisk("Music"));
 }
 
+// A system (physics contacts, an ad network's callbacks) may be the first to change a preference,
+// which brings the saving system into the engine while the engine walks its systems.
+class PrefWritingSystem : public engine::EngineSystem {
+ public:
+  void beginFrame() override { engine::Prefs::setInt("frames", ++frames_); }
+
+ private:
+  int frames_ = 0;
+};
+
+class CountingSystem : public engine::EngineSystem {
+ public:
+  void beginFrame() override { ++frames; }
+  int frames = 0;
+};
+
+TEST_F(PrefsTest, AChangeMadeInsideAnEngineSystemIsSavedThatFrame) {
+  ASSERT_TRUE(engine::Prefs::open(dir.path()));
+  engine::Engine engine;
+  engine.system<PrefWritingSystem>();
+  auto& after = engine.system<CountingSystem>();
+  engine.step();
+  EXPECT_NE(engine.findSystem<engine::PreferenceSystem>(), nullptr);
+  EXPECT_EQ(after.frames, 1);
+  EXPECT_EQ(onDisk("frames"), std::make_pair(std::string("integer"), std::string("1")));
+  engine.step();
+  EXPECT_EQ(onDisk("frames"), std::make_pair(std::string("integer"), std::string("2")));
+}
+
 TEST_F(PrefsTest, ValuesSurviveANewProcess) {
   int status = inChild([&] {
     if (!engine::Prefs::open(dir.path())) _exit(3);
