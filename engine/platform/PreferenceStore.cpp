@@ -20,6 +20,13 @@ double reportedFloat(float value) {
   return std::strtod(buffer, nullptr);
 }
 
+// Keys and strings can come from outside (downloaded names); the report must still be valid JSON, so
+// bytes that are not UTF-8 become U+FFFD.
+std::string reportedText(const std::string& text) {
+  std::string dumped = nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  return nlohmann::json::parse(dumped).get<std::string>();
+}
+
 }  // namespace
 
 PreferenceStore::PreferenceStore() = default;
@@ -125,12 +132,13 @@ std::vector<std::string> PreferenceStore::keys() const {
 nlohmann::json PreferenceStore::toJson() const {
   nlohmann::json out = nlohmann::json::object();
   for (const auto& [key, value] : values_) {
+    nlohmann::json& slot = out[reportedText(key)];
     if (const int* number = std::get_if<int>(&value)) {
-      out[key] = *number;
+      slot = *number;
     } else if (const float* real = std::get_if<float>(&value)) {
-      out[key] = reportedFloat(*real);
+      slot = reportedFloat(*real);
     } else {
-      out[key] = std::get<std::string>(value);
+      slot = reportedText(std::get<std::string>(value));
     }
   }
   return out;

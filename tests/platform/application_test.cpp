@@ -1,4 +1,10 @@
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -8,6 +14,7 @@
 #include "engine/platform/Reachability.h"
 #include "engine/platform/UrlOpener.h"
 #include "engine/platform/WebAddress.h"
+#include "tests/platform/TempDir.h"
 #include "tests/support/EngineFixture.h"
 
 namespace {
@@ -49,6 +56,35 @@ TEST_F(UrlOpenerTest, OnlyWebLinksAreOpened) {
   EXPECT_EQ(log.entries().size(), std::size(refused));
   // A refused link cannot break the log into several lines.
   EXPECT_TRUE(log.contains("Refusing to open a link that is not an http or https address: https://example.org/?--x"));
+}
+
+// The real opener, with a stand-in xdg-open on PATH that writes down the arguments it was given.
+TEST(UrlOpenerLaunchTest, TheLinkReachesXdgOpenAsOneArgumentWithoutAShell) {
+  mechshift::testing::TempDir dir;
+  const std::filesystem::path script = dir / "xdg-open";
+  std::ofstream(script) << "#!/bin/sh\nprintf '%s|' \"$#\" \"$@\" > \"$(dirname \"$0\")/args.tmp\"\n"
+                        << "mv \"$(dirname \"$0\")/args.tmp\" \"$(dirname \"$0\")/args\"\n";
+  std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+  const char* oldPath = std::getenv("PATH");
+  std::string savedPath = oldPath ? oldPath : "";
+  setenv("PATH", (dir.path().string() + ":/usr/bin:/bin").c_str(), 1);
+
+  const std::string link = "https://example.org/a?x=1;touch${IFS}pwned&y=$(id)|z`id`";
+  EXPECT_TRUE(engine::UrlOpener::open(link));
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (!std::filesystem::exists(dir / "args") && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  std::ifstream in(dir / "args");
+  std::string args((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(args, "1|" + link + "|");
+  EXPECT_FALSE(std::filesystem::exists("pwned"));
+
+  // No xdg-open at all: reported, not fatal.
+  setenv("PATH", (dir / "empty").c_str(), 1);
+  engine::LogCapture log;
+  EXPECT_FALSE(engine::UrlOpener::open("https://example.org/"));
+  EXPECT_TRUE(log.containsPrefix("Could not start xdg-open: "));
+  setenv("PATH", savedPath.c_str(), 1);
 }
 
 TEST(ReachabilityTest, OverrideReplacesTheRealCheck) {

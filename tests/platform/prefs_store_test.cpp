@@ -111,6 +111,11 @@ TEST_F(PrefsTest, ReportListsEveryKeyWithItsType) {
                         R"({"CurrentLevel": 2, "Music": 0.1, "Sound": 1.0, "storeLink0": "https://example.org/a"})"));
   EXPECT_TRUE(report["Sound"].is_number_float());
   EXPECT_EQ(report.dump(), R"({"CurrentLevel":2,"Music":0.1,"Sound":1.0,"storeLink0":"https://example.org/a"})");
+
+  // Bytes that are not UTF-8 (a downloaded name) must not make the report unwritable.
+  engine::Prefs::deleteAll();
+  engine::Prefs::setString("ImageName_\xff", "pic\xfe.png");
+  EXPECT_EQ(engine::Prefs::toJson().dump(), "{\"ImageName_\xef\xbf\xbd\":\"pic\xef\xbf\xbd.png\"}");
 }
 
 TEST_F(PrefsTest, ValuesSurviveReopeningExactly) {

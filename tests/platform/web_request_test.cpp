@@ -1,11 +1,15 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <spawn.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <chrono>
+#include <csignal>
+#include <cstdlib>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -18,7 +22,10 @@
 #include "engine/platform/Bitmap.h"
 #include "engine/platform/WebRequest.h"
 #include "engine/platform/WebRequestSystem.h"
+#include "tests/platform/TempDir.h"
 #include "tests/support/EngineFixture.h"
+
+extern char** environ;
 
 namespace {
 
@@ -204,6 +211,48 @@ TEST_F(WebRequestTest, TransportFailuresAreErrors) {
     }
   }
   EXPECT_EQ(toFile.requests().size(), 1u);
+}
+
+// A TLS server with a self-signed certificate (openssl s_server) must be refused.
+TEST_F(WebRequestTest, CertificatesAreVerified) {
+  if (system("command -v openssl > /dev/null 2>&1") != 0) GTEST_SKIP() << "no openssl";
+  mechshift::testing::TempDir dir;
+  std::string key = (dir / "key.pem").string(), cert = (dir / "cert.pem").string();
+  std::string make = "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 -keyout '" + key +
+                     "' -out '" + cert + "' > /dev/null 2>&1";
+  ASSERT_EQ(system(make.c_str()), 0);
+  std::string port = std::to_string(closedPort());
+  std::string accept = "127.0.0.1:" + port;
+  std::vector<std::string> args = {"openssl", "s_server", "-quiet", "-www", "-accept",
+                                   accept,    "-cert",    cert,     "-key", key};
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t server = 0;
+  ASSERT_EQ(posix_spawnp(&server, "openssl", nullptr, nullptr, argv.data(), environ), 0);
+
+  // Wait until it listens.
+  auto deadline = std::chrono::steady_clock::now() + 5s;
+  bool listening = false;
+  while (!listening && std::chrono::steady_clock::now() < deadline) {
+    int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(static_cast<std::uint16_t>(std::stoi(port)));
+    listening = connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    close(fd);
+    if (!listening) std::this_thread::sleep_for(10ms);
+  }
+  if (listening) {
+    auto request = engine::WebRequest::get("https://127.0.0.1:" + port + "/");
+    finish(request);
+    EXPECT_TRUE(request.isError());
+    EXPECT_NE(request.error().find("certificate"), std::string::npos) << request.error();
+  }
+  kill(server, SIGTERM);
+  waitpid(server, nullptr, 0);
+  ASSERT_TRUE(listening);
 }
 
 TEST_F(WebRequestTest, ImagesAreDecoded) {
