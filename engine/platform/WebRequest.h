@@ -15,6 +15,7 @@ namespace engine {
 class Bitmap;
 struct WebTransfer;
 
+// Time-outs of zero or less mean the defaults; none is longer than ten minutes.
 struct WebRequestOptions {
   std::chrono::milliseconds connectTimeout{10'000};
   // The whole request, connection included.

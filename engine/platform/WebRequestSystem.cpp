@@ -59,6 +59,13 @@ std::string noProxyList() {
   return list + "localhost,127.0.0.1,::1";
 }
 
+// libcurl takes 0 as "wait for ever"; every request here ends in bounded time.
+long boundedMilliseconds(std::chrono::milliseconds asked, std::chrono::milliseconds fallback) {
+  constexpr std::chrono::milliseconds kLongest = std::chrono::minutes(10);
+  if (asked.count() <= 0) asked = fallback;
+  return static_cast<long>(std::min(asked, kLongest).count());
+}
+
 }  // namespace
 
 WebRequestSystem::WebRequestSystem() {
@@ -93,8 +100,10 @@ void WebRequestSystem::begin(const std::shared_ptr<WebTransfer>& transfer) {
   curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 5L);
   curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
-  curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(transfer->options.connectTimeout.count()));
-  curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(transfer->options.timeout.count()));
+  const WebRequestOptions defaults;
+  curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS,
+                   boundedMilliseconds(transfer->options.connectTimeout, defaults.connectTimeout));
+  curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, boundedMilliseconds(transfer->options.timeout, defaults.timeout));
   curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
   curl_easy_setopt(easy, CURLOPT_USERAGENT, "mechshift");
