@@ -1,0 +1,43 @@
+#pragma once
+
+#include "engine/physics/PhysicsEntries.h"
+
+namespace engine {
+
+class PhysicsWorld;
+
+namespace detail {
+
+// The Bullet objects of one world and the hooks through which Bullet asks our rules: which pairs of
+// objects meet at all (body types, layers, ignored pairs), which children of compound bodies meet, and how
+// two surfaces combine friction and bounce.
+struct BulletScene {
+  // Broadphase pairs that our rules allow.
+  struct PairFilter : btOverlapFilterCallback {
+    const PhysicsWorld* world = nullptr;
+    bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override;
+  };
+  // Triggers never make contact manifolds: their overlaps are tested exactly once per step instead.
+  struct Dispatcher : btCollisionDispatcher {
+    using btCollisionDispatcher::btCollisionDispatcher;
+    bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override;
+  };
+
+  explicit BulletScene(const PhysicsWorld& owner);
+  ~BulletScene();
+
+  static bool childShapesMeet(const btCollisionShape* a, const btCollisionShape* b);
+  static bool combineSurfaces(btManifoldPoint& point, const btCollisionObjectWrapper* a, int partA, int indexA,
+                              const btCollisionObjectWrapper* b, int partB, int indexB);
+  static void combine(btManifoldPoint& point, const ColliderEntry& a, const ColliderEntry& b);
+
+  btDefaultCollisionConfiguration configuration;
+  Dispatcher dispatcher{&configuration};
+  btDbvtBroadphase broadphase;
+  btSequentialImpulseConstraintSolver solver;
+  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
+  PairFilter filter;
+};
+
+}  // namespace detail
+}  // namespace engine

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <cstdint>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/core/Handle.h"
+#include "engine/physics/Collision.h"
+
+namespace engine {
+
+class Collider;
+
+namespace detail {
+
+// Two colliders found touching (or, with a trigger, overlapping) in one step.
+struct Touch {
+  Collider* a = nullptr;
+  Collider* b = nullptr;
+  bool trigger = false;
+  std::vector<ContactPoint> contacts;  // normals point towards a
+  glm::vec3 velocityA{0.0f};
+  glm::vec3 velocityB{0.0f};
+};
+
+// The touches of one step, one per pair of colliders, in the order they were first found.
+class TouchSet {
+ public:
+  void add(Collider& a, Collider& b, bool trigger, const ContactPoint* contact, glm::vec3 velocityA,
+           glm::vec3 velocityB);
+  std::vector<Touch>& touches() { return touches_; }
+
+ private:
+  std::vector<Touch> touches_;
+  std::unordered_map<std::uint64_t, std::size_t> indexByKey_;
+};
+
+// Remembers which pairs touched in the last step and turns each step's touches into enter, stay and exit
+// callbacks on the components of both sides (the collider's object, and its body's object when that is
+// another one). A collider leaving the world ends its pairs with exit callbacks at once.
+class ContactTracker {
+ public:
+  void update(TouchSet& current);
+  void forget(Collider& collider);
+  std::size_t pairCount() const { return pairs_.size(); }
+
+ private:
+  enum class Phase { Enter, Stay, Exit };
+  struct Pair {
+    Handle<Collider> a;
+    Handle<Collider> b;
+    bool trigger = false;
+    std::uint64_t step = 0;
+  };
+  struct Event {
+    Phase phase;
+    std::uint64_t key;
+    Handle<Collider> a;
+    Handle<Collider> b;
+    bool trigger;
+    std::vector<ContactPoint> contacts;
+    glm::vec3 velocityA;
+    glm::vec3 velocityB;
+  };
+
+  void link(std::uint32_t a, std::uint32_t b);
+  void unlink(std::uint32_t a, std::uint32_t b);
+  void dispatch(const Event& event);
+
+  std::unordered_map<std::uint64_t, Pair> pairs_;
+  std::unordered_map<std::uint32_t, std::vector<std::uint32_t>> partners_;
+  std::uint64_t step_ = 0;
+};
+
+}  // namespace detail
+}  // namespace engine

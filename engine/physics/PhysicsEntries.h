@@ -1,0 +1,116 @@
+#pragma once
+
+// Bullet-side records of the physics world. Only the physics sources include this; game code never sees
+// Bullet types.
+
+#include <cmath>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <BulletCollision/CollisionDispatch/btCollisionObjectWrapper.h>
+#include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
+#include <btBulletCollisionCommon.h>
+#include <btBulletDynamicsCommon.h>
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+
+namespace engine {
+
+class Collider;
+class PhysicsWorld;
+class Rigidbody;
+class Transform;
+
+namespace detail {
+
+// A collision shape built from a collider's settings, or the reason it could not be built.
+struct ShapeBuild {
+  // Data the shape reads but does not own (triangle meshes); declared first so it outlives the shape.
+  std::shared_ptr<void> keepAlive;
+  std::unique_ptr<btCollisionShape> shape;
+  std::string problem;
+
+  static ShapeBuild refuse(std::string why) {
+    ShapeBuild build;
+    build.problem = std::move(why);
+    return build;
+  }
+};
+
+// Tags in btCollisionObject::getUserIndex telling what getUserPointer points at.
+enum EntryTag : int { kColliderTag = 1, kBodyTag = 2 };
+
+struct BodyEntry;
+
+// One registered collider. It either owns a collision object (static scenery, triggers, character
+// controllers) or is a solid part of a body's shape.
+struct ColliderEntry {
+  PhysicsWorld* world = nullptr;
+  Collider* collider = nullptr;
+  std::size_t index = 0;  // in the world's list
+  ShapeBuild shape;
+  glm::vec3 builtScale{0.0f};
+  bool shapeDirty = true;
+  bool placementDirty = true;
+  // Kept out of the world: a bad shape waits for new settings, a bad pose for a finite one.
+  bool shapeRejected = false;
+  bool poseRejected = false;
+  bool poseWarned = false;
+  std::unique_ptr<btCollisionObject> object;
+  BodyEntry* body = nullptr;  // the body it is part of (solid) or follows (trigger)
+  int childIndex = -1;        // in the body's compound
+  btTransform pose = btTransform::getIdentity();
+  bool moving = false;  // static scenery that code has moved: treated as kinematic from then on
+  int layer = 0;
+  bool character = false;
+};
+
+// One registered Rigidbody and the Bullet body built from its colliders.
+struct BodyEntry {
+  PhysicsWorld* world = nullptr;
+  Rigidbody* rigidbody = nullptr;
+  std::size_t index = 0;
+  btEmptyShape empty;  // the shape of a body without colliders
+  std::unique_ptr<btCompoundShape> compound;
+  std::unique_ptr<btRigidBody> body;  // declared after the shapes it points at
+  std::vector<ColliderEntry*> solids;
+  std::vector<ColliderEntry*> triggers;
+  btTransform written = btTransform::getIdentity();  // pose last exchanged with the transform
+  glm::vec3 preStepVelocity{0.0f};
+  std::optional<glm::vec3> targetPosition;
+  std::optional<glm::quat> targetRotation;
+  bool dirty = true;
+  bool inWorld = false;
+  bool poseRejected = false;
+  bool poseWarned = false;
+};
+
+inline btVector3 toBt(glm::vec3 v) { return {v.x, v.y, v.z}; }
+inline glm::vec3 toGlm(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+inline btQuaternion toBt(glm::quat q) { return {q.x, q.y, q.z, q.w}; }
+inline glm::quat toGlm(const btQuaternion& q) { return {q.w(), q.x(), q.y(), q.z()}; }
+
+inline bool finite(glm::vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+inline bool finite(glm::quat q) {
+  return std::isfinite(q.w) && std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z);
+}
+
+// The collider a Bullet object (and, for compound bodies, a child index) stands for.
+ColliderEntry* entryOf(const btCollisionObject* object, int childIndex);
+// The collider behind a shape seen by a Bullet callback; compound children and mesh triangles lead back
+// to their collider through their parents.
+ColliderEntry* entryOf(const btCollisionObjectWrapper* wrapper, int childIndex);
+// Where a collider's shape sits in the world: the object's pose moved by the collider's centre; false
+// when the transform holds numbers that are not finite.
+bool shapePoseOf(const Collider& collider, btTransform& pose);
+bool poseOf(const Transform& transform, btTransform& pose);
+
+inline ColliderEntry* entryOfShape(const btCollisionShape* shape) {
+  return shape ? static_cast<ColliderEntry*>(shape->getUserPointer()) : nullptr;
+}
+
+}  // namespace detail
+}  // namespace engine

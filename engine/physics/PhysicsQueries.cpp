@@ -1,0 +1,290 @@
+// Ray, sphere and overlap queries of the physics world, and the sweeps behind the character controller.
+
+#include <algorithm>
+
+#include "engine/core/Object.h"
+#include "engine/physics/BulletScene.h"
+#include "engine/physics/CharacterController.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
+
+namespace engine {
+
+using detail::ColliderEntry;
+using detail::toBt;
+using detail::toGlm;
+
+namespace {
+
+// Bullet works in single precision; an endless ray is cut at a length far beyond any level.
+constexpr float kLongestQuery = 100000.0f;
+
+std::uint32_t layerBit(int layer) { return layer >= 0 && layer < 32 ? 1u << layer : 1u; }
+
+struct QueryFilter {
+  int layerMask = Physics::kAllLayers;
+  QueryTriggers triggers = QueryTriggers::Collide;
+
+  bool accepts(const ColliderEntry* entry) const {
+    if (!entry) return false;
+    const Collider& collider = *entry->collider;
+    if (triggers == QueryTriggers::Ignore && collider.isTrigger()) return false;
+    return (std::uint32_t(layerMask) & layerBit(collider.object().layer())) != 0;
+  }
+  // Bodies are let through whole; their colliders are judged one by one when hit.
+  bool mayHit(const btBroadphaseProxy* proxy) const {
+    auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    if (object->getUserIndex() == detail::kColliderTag)
+      return accepts(static_cast<const ColliderEntry*>(object->getUserPointer()));
+    return object->getUserIndex() == detail::kBodyTag;
+  }
+};
+
+int childOf(const btCollisionWorld::LocalShapeInfo* info) { return info ? info->m_triangleIndex : -1; }
+
+struct Found {
+  float fraction = 1.0f;
+  glm::vec3 normal{0.0f};
+  glm::vec3 point{0.0f};
+  ColliderEntry* entry = nullptr;
+};
+
+struct RayCallback : btCollisionWorld::RayResultCallback {
+  QueryFilter filter;
+  bool collectAll = false;
+  std::vector<Found> hits;
+
+  bool needsCollision(btBroadphaseProxy* proxy) const override { return filter.mayHit(proxy); }
+
+  btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) override {
+    ColliderEntry* entry = detail::entryOf(result.m_collisionObject, childOf(result.m_localShapeInfo));
+    if (!filter.accepts(entry)) return m_closestHitFraction;
+    btVector3 normal = normalInWorldSpace ? result.m_hitNormalLocal
+                                          : result.m_collisionObject->getWorldTransform().getBasis() * result.m_hitNormalLocal;
+    Found found{result.m_hitFraction, toGlm(normal.safeNormalize()), glm::vec3(0.0f), entry};
+    if (collectAll) {
+      hits.push_back(found);
+      return m_closestHitFraction;
+    }
+    hits.assign(1, found);
+    m_closestHitFraction = result.m_hitFraction;
+    m_collisionObject = result.m_collisionObject;
+    return result.m_hitFraction;
+  }
+};
+
+struct SweepCallback : btCollisionWorld::ConvexResultCallback {
+  QueryFilter filter;
+  const btCollisionObject* self = nullptr;
+  const ColliderEntry* mover = nullptr;  // a character controller, whose own rules apply
+  btVector3 direction{0.0f, 0.0f, 0.0f};
+  Found best;
+
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    if (proxy->m_clientObject == self) return false;
+    return filter.mayHit(proxy);
+  }
+
+  btScalar addSingleResult(btCollisionWorld::LocalConvexResult& result, bool normalInWorldSpace) override {
+    ColliderEntry* entry = detail::entryOf(result.m_hitCollisionObject, childOf(result.m_localShapeInfo));
+    if (!filter.accepts(entry) || !accepts(*entry)) return m_closestHitFraction;
+    btVector3 normal = normalInWorldSpace
+                           ? result.m_hitNormalLocal
+                           : result.m_hitCollisionObject->getWorldTransform().getBasis() * result.m_hitNormalLocal;
+    // A sweep starting inside something, or leaving a surface it touches, is not stopped by it.
+    if (result.m_hitFraction <= 0.0f || normal.dot(direction) >= 0.0f) return m_closestHitFraction;
+    best = {result.m_hitFraction, toGlm(normal.safeNormalize()), toGlm(result.m_hitPointLocal), entry};
+    m_closestHitFraction = result.m_hitFraction;
+    return result.m_hitFraction;
+  }
+
+  bool accepts(const ColliderEntry& entry) const {
+    if (!mover) return true;
+    if (&entry == mover || entry.collider->isTrigger() || !mover->world->layersCollide(
+            mover->collider->object().layer(), entry.collider->object().layer()))
+      return false;
+    if (mover->collider->ignores(*entry.collider)) return false;
+    // Colliders on the character itself (hit boxes on its children) never block it.
+    for (const Object* o = &entry.collider->object(); o; o = o->parent())
+      if (o == &mover->collider->object()) return false;
+    return true;
+  }
+};
+
+// Colliders a probe object touches or overlaps.
+struct OverlapCallback : btCollisionWorld::ContactResultCallback {
+  QueryFilter filter;
+  const btCollisionObject* probe = nullptr;
+  std::vector<Collider*> found;
+
+  bool needsCollision(btBroadphaseProxy* proxy) const override { return filter.mayHit(proxy); }
+
+  btScalar addSingleResult(btManifoldPoint& point, const btCollisionObjectWrapper* a, int, int indexA,
+                           const btCollisionObjectWrapper* b, int, int indexB) override {
+    if (point.getDistance() > 0.0f) return 0.0f;
+    bool probeIsA = a->getCollisionObject() == probe;
+    ColliderEntry* entry = probeIsA ? detail::entryOf(b, indexB) : detail::entryOf(a, indexA);
+    if (!filter.accepts(entry)) return 0.0f;
+    if (std::find(found.begin(), found.end(), entry->collider) == found.end()) found.push_back(entry->collider);
+    return 0.0f;
+  }
+};
+
+// The deepest overlap of a character's capsule with solid things.
+struct PenetrationCallback : btCollisionWorld::ContactResultCallback {
+  const btCollisionObject* probe = nullptr;
+  SweepCallback rules;
+  float deepest = 0.0f;
+  btVector3 push{0.0f, 0.0f, 0.0f};
+
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    return proxy->m_clientObject != rules.self && rules.filter.mayHit(proxy);
+  }
+
+  btScalar addSingleResult(btManifoldPoint& point, const btCollisionObjectWrapper* a, int, int indexA,
+                           const btCollisionObjectWrapper* b, int, int indexB) override {
+    bool probeIsA = a->getCollisionObject() == probe;
+    ColliderEntry* entry = probeIsA ? detail::entryOf(b, indexB) : detail::entryOf(a, indexA);
+    if (!entry || !rules.accepts(*entry)) return 0.0f;
+    float depth = -point.getDistance();
+    if (depth <= deepest) return 0.0f;
+    deepest = depth;
+    // The normal points from b towards a; the probe is pushed away from the other side.
+    push = (probeIsA ? point.m_normalWorldOnB : -point.m_normalWorldOnB) * depth;
+    return 0.0f;
+  }
+};
+
+RaycastHit toHit(const Found& found, float length) {
+  RaycastHit hit;
+  hit.point = found.point;
+  hit.normal = found.normal;
+  hit.distance = found.fraction * length;
+  hit.collider = found.entry->collider;
+  hit.rigidbody = found.entry->collider->attachedRigidbody();
+  return hit;
+}
+
+bool usable(glm::vec3 origin, glm::vec3 direction, float maxDistance) {
+  return detail::finite(origin) && detail::finite(direction) && !std::isnan(maxDistance) && maxDistance > 0.0f &&
+         glm::dot(direction, direction) > 1e-12f;
+}
+
+}  // namespace
+
+bool PhysicsWorld::raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance, int layerMask,
+                           QueryTriggers triggers, RaycastHit* hit) {
+  if (!usable(origin, direction, maxDistance)) return false;
+  prepareQueries();
+  float length = std::min(maxDistance, kLongestQuery);
+  glm::vec3 end = origin + glm::normalize(direction) * length;
+  RayCallback callback;
+  callback.filter = {layerMask, triggers};
+  bullet_->world.rayTest(toBt(origin), toBt(end), callback);
+  if (callback.hits.empty()) return false;
+  Found& found = callback.hits.front();
+  found.point = origin + (end - origin) * found.fraction;
+  if (hit) *hit = toHit(found, length);
+  return true;
+}
+
+std::vector<RaycastHit> PhysicsWorld::raycastAll(glm::vec3 origin, glm::vec3 direction, float maxDistance,
+                                                 int layerMask, QueryTriggers triggers) {
+  std::vector<RaycastHit> hits;
+  if (!usable(origin, direction, maxDistance)) return hits;
+  prepareQueries();
+  float length = std::min(maxDistance, kLongestQuery);
+  glm::vec3 end = origin + glm::normalize(direction) * length;
+  RayCallback callback;
+  callback.filter = {layerMask, triggers};
+  callback.collectAll = true;
+  bullet_->world.rayTest(toBt(origin), toBt(end), callback);
+  for (Found& found : callback.hits) {
+    found.point = origin + (end - origin) * found.fraction;
+    hits.push_back(toHit(found, length));
+  }
+  std::stable_sort(hits.begin(), hits.end(),
+                   [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
+  return hits;
+}
+
+bool PhysicsWorld::sphereCast(glm::vec3 origin, float radius, glm::vec3 direction, float maxDistance, int layerMask,
+                              QueryTriggers triggers, RaycastHit* hit) {
+  if (!usable(origin, direction, maxDistance) || !std::isfinite(radius) || !(radius > 0.0f)) return false;
+  prepareQueries();
+  float length = std::min(maxDistance, kLongestQuery);
+  glm::vec3 end = origin + glm::normalize(direction) * length;
+  btSphereShape sphere(radius);
+  SweepCallback callback;
+  callback.filter = {layerMask, triggers};
+  callback.direction = toBt(end - origin);
+  btTransform from(btQuaternion::getIdentity(), toBt(origin));
+  btTransform to(btQuaternion::getIdentity(), toBt(end));
+  bullet_->world.convexSweepTest(&sphere, from, to, callback);
+  if (!callback.best.entry) return false;
+  if (hit) *hit = toHit(callback.best, length);
+  return true;
+}
+
+std::vector<Collider*> PhysicsWorld::overlapSphere(glm::vec3 center, float radius, int layerMask,
+                                                   QueryTriggers triggers) {
+  if (!detail::finite(center) || !std::isfinite(radius) || !(radius > 0.0f)) return {};
+  prepareQueries();
+  btSphereShape sphere(radius);
+  btCollisionObject probe;
+  probe.setCollisionShape(&sphere);
+  probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), toBt(center)));
+  OverlapCallback callback;
+  callback.filter = {layerMask, triggers};
+  callback.probe = &probe;
+  bullet_->world.contactTest(&probe, callback);
+  return callback.found;
+}
+
+bool PhysicsWorld::sweepCharacter(const CharacterController& controller, glm::vec3 from, glm::vec3 to,
+                                  SweepHit& hit) {
+  const ColliderEntry* entry = controller.entry_;
+  if (!entry || !entry->shape.shape || from == to) return false;
+  SweepCallback callback;
+  callback.filter = {Physics::kAllLayers, QueryTriggers::Ignore};
+  callback.self = entry->object.get();
+  callback.mover = entry;
+  callback.direction = toBt(to - from);
+  auto* shape = static_cast<const btConvexShape*>(entry->shape.shape.get());
+  bullet_->world.convexSweepTest(shape, btTransform(btQuaternion::getIdentity(), toBt(from)),
+                                 btTransform(btQuaternion::getIdentity(), toBt(to)), callback);
+  if (!callback.best.entry) return false;
+  hit.distance = callback.best.fraction * glm::length(to - from);
+  hit.point = callback.best.point;
+  hit.normal = callback.best.normal;
+  return true;
+}
+
+glm::vec3 PhysicsWorld::depenetrateCharacter(const CharacterController& controller, glm::vec3 center) {
+  const ColliderEntry* entry = controller.entry_;
+  if (!entry || !entry->shape.shape) return center;
+  btCollisionObject probe;
+  probe.setCollisionShape(entry->shape.shape.get());
+  constexpr int kPasses = 4;
+  for (int pass = 0; pass < kPasses; ++pass) {
+    probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), toBt(center)));
+    PenetrationCallback callback;
+    callback.probe = &probe;
+    callback.rules.filter = {Physics::kAllLayers, QueryTriggers::Ignore};
+    callback.rules.self = entry->object.get();
+    callback.rules.mover = entry;
+    bullet_->world.contactTest(&probe, callback);
+    if (callback.deepest <= 0.0f) break;
+    center += toGlm(callback.push);
+  }
+  return center;
+}
+
+void PhysicsWorld::placeCharacter(CharacterController& controller) {
+  ColliderEntry* entry = controller.entry_;
+  if (!entry || !entry->object) return;
+  syncOwnObject(*entry);
+}
+
+}  // namespace engine

@@ -1,0 +1,772 @@
+#include "engine/physics/PhysicsWorld.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Object.h"
+#include "engine/core/Time.h"
+#include "engine/physics/BulletScene.h"
+#include "engine/physics/CharacterController.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/ContactTracker.h"
+#include "engine/physics/MeshCollider.h"
+#include "engine/physics/Rigidbody.h"
+
+namespace engine {
+
+using detail::BodyEntry;
+using detail::ColliderEntry;
+using detail::toBt;
+using detail::toGlm;
+
+namespace {
+
+// Bullet's defaults (0.8 m/s) put slow rollers to sleep long before they look still.
+constexpr float kSleepLinearSpeed = 0.1f;
+constexpr float kSleepAngularSpeed = 0.1f;
+
+int clampLayer(int layer) { return layer >= 0 && layer < 32 ? layer : 0; }
+
+// Bullet damps by (1 - d)^dt each step; our drag divides the velocity by (1 + drag * dt) instead.
+float dampingFor(float drag) {
+  if (drag <= 0.0f) return 0.0f;
+  const float step = Time::kFixedDeltaTime;
+  return std::clamp(1.0f - std::pow(1.0f + drag * step, -1.0f / step), 0.0f, 1.0f);
+}
+
+bool nearlyEqual(const btTransform& a, const btTransform& b) {
+  constexpr btScalar kTolerance = 1e-5f;
+  if ((a.getOrigin() - b.getOrigin()).length2() > kTolerance * kTolerance) return false;
+  for (int row = 0; row < 3; ++row)
+    if ((a.getBasis()[row] - b.getBasis()[row]).length2() > kTolerance * kTolerance) return false;
+  return true;
+}
+
+template <class T>
+void eraseValue(std::vector<T>& list, T value) {
+  list.erase(std::remove(list.begin(), list.end(), value), list.end());
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------------------
+// Bullet hooks
+
+namespace detail {
+
+BulletScene::BulletScene(const PhysicsWorld& owner) {
+  filter.world = &owner;
+  world.getPairCache()->setOverlapFilterCallback(&filter);
+  // Scenery that never moves keeps its boxes; moving objects are refreshed because they stay active.
+  world.setForceUpdateAllAabbs(false);
+  world.setGravity(btVector3(0.0f, PhysicsWorld::kDefaultGravity, 0.0f));
+  gContactAddedCallback = &BulletScene::combineSurfaces;
+  gCompoundChildShapePairCallback = &BulletScene::childShapesMeet;
+}
+
+BulletScene::~BulletScene() {
+  for (int i = world.getNumCollisionObjects() - 1; i >= 0; --i)
+    world.removeCollisionObject(world.getCollisionObjectArray()[i]);
+}
+
+bool BulletScene::PairFilter::needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const {
+  return world->shouldPair(static_cast<const btCollisionObject*>(a->m_clientObject),
+                           static_cast<const btCollisionObject*>(b->m_clientObject));
+}
+
+bool BulletScene::Dispatcher::needsCollision(const btCollisionObject* a, const btCollisionObject* b) {
+  if ((a->getCollisionFlags() | b->getCollisionFlags()) & btCollisionObject::CF_NO_CONTACT_RESPONSE) return false;
+  return btCollisionDispatcher::needsCollision(a, b);
+}
+
+bool BulletScene::childShapesMeet(const btCollisionShape* a, const btCollisionShape* b) {
+  const ColliderEntry* ea = entryOfShape(a);
+  const ColliderEntry* eb = entryOfShape(b);
+  return !ea || !eb || ea->world->mayTouch(*ea, *eb);
+}
+
+bool BulletScene::combineSurfaces(btManifoldPoint& point, const btCollisionObjectWrapper* a, int, int indexA,
+                                  const btCollisionObjectWrapper* b, int, int indexB) {
+  const ColliderEntry* ea = entryOf(a, indexA);
+  const ColliderEntry* eb = entryOf(b, indexB);
+  if (ea && eb) combine(point, *ea, *eb);
+  return true;
+}
+
+void BulletScene::combine(btManifoldPoint& point, const ColliderEntry& a, const ColliderEntry& b) {
+  const PhysicMaterial& ma = a.collider->material();
+  const PhysicMaterial& mb = b.collider->material();
+  point.m_combinedFriction = std::max(0.0f, 0.5f * (ma.friction() + mb.friction()));
+  point.m_combinedRestitution = std::clamp(0.5f * (ma.bounciness + mb.bounciness), 0.0f, 1.0f);
+}
+
+ColliderEntry* entryOf(const btCollisionObject* object, int childIndex) {
+  if (!object) return nullptr;
+  if (object->getUserIndex() == kColliderTag) return static_cast<ColliderEntry*>(object->getUserPointer());
+  if (object->getUserIndex() != kBodyTag) return nullptr;
+  auto* body = static_cast<BodyEntry*>(object->getUserPointer());
+  if (body->solids.empty()) return nullptr;
+  if (!body->compound) return body->solids.front();
+  if (childIndex < 0 || childIndex >= int(body->solids.size())) return nullptr;
+  return body->solids[childIndex];
+}
+
+ColliderEntry* entryOf(const btCollisionObjectWrapper* wrapper, int childIndex) {
+  for (const btCollisionObjectWrapper* w = wrapper; w; w = w->m_parent)
+    if (ColliderEntry* entry = entryOfShape(w->getCollisionShape())) return entry;
+  return wrapper ? entryOf(wrapper->getCollisionObject(), childIndex) : nullptr;
+}
+
+}  // namespace detail
+
+// ---------------------------------------------------------------------------------------------------------
+// Life of the world
+
+struct PhysicsWorld::Unit {
+  const BodyEntry* body = nullptr;  // the body this object is, or the one it follows
+  const ColliderEntry* single = nullptr;
+  bool trigger = false;
+  Motion motion = Motion::Static;
+};
+
+PhysicsWorld::PhysicsWorld()
+    : bullet_(std::make_unique<detail::BulletScene>(*this)), contacts_(std::make_unique<detail::ContactTracker>()) {
+  layerMatrix_.fill(0xFFFFFFFFu);
+}
+
+PhysicsWorld::~PhysicsWorld() {
+  // Components normally leave before the world goes; any still registered just lose their link.
+  for (auto& entry : colliders_) {
+    if (entry->object) bullet_->world.removeCollisionObject(entry->object.get());
+    entry->collider->entry_ = nullptr;
+    entry->collider->world_ = nullptr;
+  }
+  for (auto& body : bodies_) {
+    takeOutOfWorld(*body);
+    body->rigidbody->entry_ = nullptr;
+    body->rigidbody->world_ = nullptr;
+  }
+}
+
+PhysicsWorld& PhysicsWorld::current() { return Engine::current().system<PhysicsWorld>(); }
+
+void PhysicsWorld::physicsStep(float step) {
+  syncTransforms();
+  for (auto& body : bodies_)
+    if (body->inWorld) body->preStepVelocity = toGlm(body->body->getLinearVelocity());
+  // One step of exactly `step`: the engine already runs a fixed-step loop, so Bullet must not add its own.
+  bullet_->world.stepSimulation(step, 0);
+  writeBack();
+  syncedFrame_ = Time::frameCount();
+
+  detail::TouchSet touches;
+  collectTouches(touches);
+  contacts_->update(touches);
+}
+
+void PhysicsWorld::setGravity(glm::vec3 gravity) {
+  if (!detail::finite(gravity)) return;
+  gravity_ = gravity;
+  bullet_->world.setGravity(toBt(gravity));
+  for (auto& body : bodies_) applyMotionSettings(*body);
+}
+
+void PhysicsWorld::ignoreLayerCollision(int a, int b, bool ignore) {
+  a = clampLayer(a);
+  b = clampLayer(b);
+  if (ignore) {
+    layerMatrix_[a] &= ~(1u << b);
+    layerMatrix_[b] &= ~(1u << a);
+  } else {
+    layerMatrix_[a] |= 1u << b;
+    layerMatrix_[b] |= 1u << a;
+  }
+  refreshAllPairs();
+}
+
+bool PhysicsWorld::layersCollide(int a, int b) const {
+  return (layerMatrix_[clampLayer(a)] >> clampLayer(b)) & 1u;
+}
+
+void PhysicsWorld::ignoreCollision(Collider& a, Collider& b, bool ignore) {
+  if (&a == &b) return;
+  auto mark = [ignore](Collider& self, std::uint32_t other) {
+    auto& list = self.ignored_;
+    auto it = std::find(list.begin(), list.end(), other);
+    if (ignore && it == list.end()) list.push_back(other);
+    if (!ignore && it != list.end()) list.erase(it);
+  };
+  mark(a, b.id_);
+  mark(b, a.id_);
+  if (a.entry_) refreshPairs(*a.entry_);
+  if (b.entry_) refreshPairs(*b.entry_);
+}
+
+std::size_t PhysicsWorld::contactPairCount() const { return contacts_->pairCount(); }
+
+// ---------------------------------------------------------------------------------------------------------
+// Registration
+
+void PhysicsWorld::addCollider(Collider& collider) {
+  if (collider.entry_) return;
+  auto entry = std::make_unique<ColliderEntry>();
+  entry->world = this;
+  entry->collider = &collider;
+  entry->index = colliders_.size();
+  entry->character = dynamic_cast<CharacterController*>(&collider) != nullptr;
+  collider.entry_ = entry.get();
+  collider.world_ = this;
+  colliders_.push_back(std::move(entry));
+  structureDirty_ = true;
+}
+
+void PhysicsWorld::removeCollider(Collider& collider, bool notify) {
+  ColliderEntry* entry = collider.entry_;
+  if (!entry) return;
+  unplace(*entry);
+  std::size_t index = entry->index;
+  colliders_[index] = std::move(colliders_.back());
+  colliders_[index]->index = index;
+  colliders_.pop_back();
+  collider.entry_ = nullptr;
+  collider.world_ = nullptr;
+  // The world is consistent again before anyone hears about it.
+  if (notify) contacts_->forget(collider);
+}
+
+void PhysicsWorld::colliderChanged(Collider& collider) {
+  if (!collider.entry_) return;
+  collider.entry_->shapeDirty = true;
+  markPlacement(*collider.entry_);
+}
+
+bool PhysicsWorld::colliderInWorld(const Collider& collider) const {
+  const ColliderEntry* entry = collider.entry_;
+  if (!entry) return false;
+  const_cast<PhysicsWorld*>(this)->flush();
+  return entry->object || (entry->body && entry->body->inWorld);
+}
+
+void PhysicsWorld::addBody(Rigidbody& rigidbody) {
+  if (rigidbody.entry_) return;
+  auto entry = std::make_unique<BodyEntry>();
+  entry->world = this;
+  entry->rigidbody = &rigidbody;
+  entry->index = bodies_.size();
+  btRigidBody::btRigidBodyConstructionInfo info(rigidbody.mass_, nullptr, &entry->empty);
+  entry->body = std::make_unique<btRigidBody>(info);
+  entry->body->setUserPointer(entry.get());
+  entry->body->setUserIndex(detail::kBodyTag);
+  entry->body->setLinearVelocity(toBt(rigidbody.velocity_));
+  entry->body->setAngularVelocity(toBt(rigidbody.angularVelocity_));
+  rigidbody.entry_ = entry.get();
+  rigidbody.world_ = this;
+  bodies_.push_back(std::move(entry));
+  structureDirty_ = true;
+  // Colliders already below it now belong to it.
+  for (Collider* collider : rigidbody.object().getComponentsInChildren<Collider>())
+    if (collider->entry_) markPlacement(*collider->entry_);
+}
+
+void PhysicsWorld::removeBody(Rigidbody& rigidbody) {
+  BodyEntry* entry = rigidbody.entry_;
+  if (!entry) return;
+  rigidbody.velocity_ = toGlm(entry->body->getLinearVelocity());
+  rigidbody.angularVelocity_ = toGlm(entry->body->getAngularVelocity());
+  takeOutOfWorld(*entry);
+  for (ColliderEntry* solid : entry->solids) {
+    solid->body = nullptr;
+    solid->childIndex = -1;
+    markPlacement(*solid);
+  }
+  for (ColliderEntry* trigger : entry->triggers) {
+    if (trigger->object) bullet_->world.removeCollisionObject(trigger->object.get());
+    trigger->object.reset();
+    trigger->body = nullptr;
+    markPlacement(*trigger);
+  }
+  std::size_t index = entry->index;
+  bodies_[index] = std::move(bodies_.back());
+  bodies_[index]->index = index;
+  bodies_.pop_back();
+  rigidbody.entry_ = nullptr;
+  rigidbody.world_ = nullptr;
+}
+
+void PhysicsWorld::bodyChanged(Rigidbody& rigidbody) {
+  if (!rigidbody.entry_) return;
+  rigidbody.entry_->dirty = true;
+  structureDirty_ = true;
+}
+
+void PhysicsWorld::bodySettingsChanged(Rigidbody& rigidbody) {
+  if (rigidbody.entry_) applyMotionSettings(*rigidbody.entry_);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Building Bullet objects
+
+void PhysicsWorld::markPlacement(ColliderEntry& entry) {
+  entry.placementDirty = true;
+  structureDirty_ = true;
+}
+
+void PhysicsWorld::flush() {
+  if (!structureDirty_) return;
+  structureDirty_ = false;
+  for (std::size_t i = 0; i < colliders_.size(); ++i)
+    if (colliders_[i]->placementDirty) place(*colliders_[i]);
+  for (auto& body : bodies_)
+    if (body->dirty) rebuild(*body);
+}
+
+BodyEntry* PhysicsWorld::ownerOf(const Collider& collider) const {
+  for (const Object* o = &collider.object(); o; o = o->parent())
+    if (Rigidbody* rigidbody = o->getComponent<Rigidbody>(); rigidbody && rigidbody->entry_) return rigidbody->entry_;
+  return nullptr;
+}
+
+void PhysicsWorld::reject(ColliderEntry& entry, const std::string& problem) {
+  Log::warning(std::string("Physics: ") + entry.collider->typeName() + " on '" + entry.collider->object().name() +
+               "' rejected: " + problem);
+}
+
+void PhysicsWorld::warnPose(bool& warned, const std::string& what, const Object& object) {
+  if (warned) return;
+  warned = true;
+  Log::warning("Physics: " + what + " on '" + object.name() + "' ignored a position or rotation that is not finite");
+}
+
+void PhysicsWorld::place(ColliderEntry& entry) {
+  unplace(entry);
+  entry.placementDirty = false;
+  entry.shapeRejected = false;
+  entry.poseRejected = false;
+  Collider& collider = *entry.collider;
+
+  glm::vec3 scale = collider.transform().lossyScale();
+  if (entry.shapeDirty || scale != entry.builtScale) {
+    entry.shape.shape.reset();  // before the mesh data it may read
+    entry.shape = collider.buildShape(scale);
+    entry.builtScale = scale;
+    entry.shapeDirty = false;
+    if (entry.shape.shape) entry.shape.shape->setUserPointer(&entry);
+  }
+  if (!entry.shape.shape) {
+    entry.shapeRejected = true;
+    reject(entry, entry.shape.problem);
+    return;
+  }
+  btTransform pose;
+  if (!detail::shapePoseOf(collider, pose)) {
+    entry.poseRejected = true;
+    reject(entry, "its position or rotation is not finite");
+    return;
+  }
+  entry.layer = collider.object().layer();
+
+  BodyEntry* owner = entry.character ? nullptr : ownerOf(collider);
+  if (owner && !collider.isTrigger()) {
+    if (dynamic_cast<const MeshCollider*>(&collider)) {
+      entry.shapeRejected = true;
+      reject(entry, "a triangle mesh cannot be part of a Rigidbody");
+      return;
+    }
+    takeOutOfWorld(*owner);
+    owner->solids.push_back(&entry);
+    entry.body = owner;
+    return;
+  }
+
+  auto object = std::make_unique<btCollisionObject>();
+  object->setCollisionShape(entry.shape.shape.get());
+  object->setWorldTransform(pose);
+  object->setInterpolationWorldTransform(pose);
+  object->setUserPointer(&entry);
+  object->setUserIndex(detail::kColliderTag);
+  bool kinematic = entry.character || owner || entry.moving;
+  int flags = btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
+  if (collider.isTrigger()) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+  flags |= kinematic ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
+  object->setCollisionFlags(flags);
+  object->forceActivationState(kinematic ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
+  entry.pose = pose;
+  if (owner) {
+    entry.body = owner;
+    owner->triggers.push_back(&entry);
+  }
+  bullet_->world.addCollisionObject(object.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+  entry.object = std::move(object);
+}
+
+void PhysicsWorld::unplace(ColliderEntry& entry) {
+  if (entry.object) {
+    bullet_->world.removeCollisionObject(entry.object.get());
+    entry.object.reset();
+  }
+  if (BodyEntry* body = entry.body) {
+    if (std::find(body->solids.begin(), body->solids.end(), &entry) != body->solids.end()) {
+      // The body's shape points at this collider's: it leaves the world before that shape can go.
+      takeOutOfWorld(*body);
+      eraseValue(body->solids, &entry);
+    } else {
+      eraseValue(body->triggers, &entry);
+    }
+    entry.body = nullptr;
+    entry.childIndex = -1;
+  }
+}
+
+void PhysicsWorld::takeOutOfWorld(BodyEntry& body) {
+  if (body.inWorld) bullet_->world.removeRigidBody(body.body.get());
+  body.inWorld = false;
+  body.dirty = true;
+  structureDirty_ = true;
+}
+
+void PhysicsWorld::rebuild(BodyEntry& entry) {
+  takeOutOfWorld(entry);
+  entry.dirty = false;
+  Rigidbody& rigidbody = *entry.rigidbody;
+  btTransform pose;
+  if (!detail::poseOf(rigidbody.transform(), pose)) {
+    entry.poseRejected = true;
+    warnPose(entry.poseWarned, "Rigidbody", rigidbody.object());
+    return;
+  }
+  entry.poseRejected = false;
+  entry.poseWarned = false;
+
+  btRigidBody& body = *entry.body;
+  std::unique_ptr<btCompoundShape> compound;
+  btCollisionShape* shape = &entry.empty;
+  const ColliderEntry* only = entry.solids.size() == 1 ? entry.solids.front() : nullptr;
+  if (only && &only->collider->object() == &rigidbody.object() && only->collider->shapeCenter() == glm::vec3(0.0f)) {
+    shape = only->shape.shape.get();
+    entry.solids.front()->childIndex = 0;
+  } else if (!entry.solids.empty()) {
+    compound = std::make_unique<btCompoundShape>(true, int(entry.solids.size()));
+    btTransform inverse = pose.inverse();
+    for (std::size_t i = 0; i < entry.solids.size(); ++i) {
+      ColliderEntry& solid = *entry.solids[i];
+      btTransform childPose;
+      if (!detail::shapePoseOf(*solid.collider, childPose)) childPose = pose;
+      compound->addChildShape(inverse * childPose, solid.shape.shape.get());
+      solid.childIndex = int(i);
+    }
+    shape = compound.get();
+  }
+  body.setCollisionShape(shape);
+  entry.compound = std::move(compound);
+  body.setCenterOfMassTransform(pose);
+  entry.written = pose;
+  applyBodyType(entry);
+  bullet_->world.addRigidBody(&body, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+  entry.inWorld = true;
+}
+
+void PhysicsWorld::applyBodyType(BodyEntry& entry) {
+  btRigidBody& body = *entry.body;
+  int flags = body.getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
+  flags |= btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
+  if (entry.rigidbody->isKinematic_) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+  body.setCollisionFlags(flags);
+  body.setFlags(body.getFlags() | BT_DISABLE_WORLD_GRAVITY);
+  if (entry.rigidbody->isKinematic_) {
+    body.forceActivationState(DISABLE_DEACTIVATION);
+  } else {
+    body.forceActivationState(ACTIVE_TAG);
+    body.setDeactivationTime(0.0f);
+  }
+  body.setSleepingThresholds(kSleepLinearSpeed, kSleepAngularSpeed);
+  applyMotionSettings(entry);
+
+  // Continuous collision for fast small things (projectiles): Bullet sweeps a sphere inside the shape
+  // whenever a step moves the body further than half its thinnest size.
+  float thinnest = 0.0f;
+  if (!entry.rigidbody->isKinematic_ && !entry.solids.empty()) {
+    btVector3 low, high;
+    body.getCollisionShape()->getAabb(btTransform::getIdentity(), low, high);
+    btVector3 size = high - low;
+    thinnest = 0.5f * std::min({size.x(), size.y(), size.z()});
+  }
+  body.setCcdMotionThreshold(thinnest * 0.5f);
+  body.setCcdSweptSphereRadius(thinnest * 0.8f);
+}
+
+void PhysicsWorld::applyMotionSettings(BodyEntry& entry) {
+  Rigidbody& rigidbody = *entry.rigidbody;
+  btRigidBody& body = *entry.body;
+  bool kinematic = rigidbody.isKinematic_;
+  // The shape may be waiting for a rebuild (which calls this again); inertia needs a current one.
+  if (!entry.dirty) {
+    float mass = kinematic ? 0.0f : rigidbody.mass_;
+    btVector3 inertia(0.0f, 0.0f, 0.0f);
+    if (mass > 0.0f) {
+      if (entry.solids.empty())
+        inertia.setValue(mass * 0.1f, mass * 0.1f, mass * 0.1f);
+      else
+        body.getCollisionShape()->calculateLocalInertia(mass, inertia);
+    }
+    body.setMassProps(mass, inertia);
+    body.updateInertiaTensor();
+  }
+  body.setDamping(dampingFor(rigidbody.drag_), dampingFor(rigidbody.angularDrag_));
+  body.setGravity(rigidbody.useGravity_ && !kinematic ? toBt(gravity_) : btVector3(0.0f, 0.0f, 0.0f));
+  body.setAngularFactor(rigidbody.freezeRotation_ ? 0.0f : 1.0f);
+  if (rigidbody.freezeRotation_) body.setAngularVelocity(btVector3(0.0f, 0.0f, 0.0f));
+  if (!kinematic && body.getActivationState() == ISLAND_SLEEPING) body.activate(true);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Transforms in and out
+
+void PhysicsWorld::prepareQueries() {
+  if (syncedFrame_ != Time::frameCount())
+    syncTransforms();
+  else
+    flush();
+}
+
+void PhysicsWorld::syncTransforms() {
+  for (auto& pointer : colliders_) {
+    ColliderEntry& entry = *pointer;
+    if (entry.placementDirty) continue;
+    Collider& collider = *entry.collider;
+    if (entry.poseRejected) {
+      btTransform pose;
+      if (detail::shapePoseOf(collider, pose)) markPlacement(entry);
+      continue;
+    }
+    if (collider.transform().lossyScale() != entry.builtScale) {
+      entry.shapeDirty = true;
+      markPlacement(entry);
+      continue;
+    }
+    if (!entry.object && entry.body && collider.object().layer() != entry.layer) {
+      entry.layer = collider.object().layer();
+      refreshPairs(entry);
+    }
+  }
+  flush();
+  for (auto& body : bodies_) syncBody(*body);
+  for (auto& entry : colliders_) syncOwnObject(*entry);
+  syncedFrame_ = Time::frameCount();
+}
+
+void PhysicsWorld::syncBody(BodyEntry& entry) {
+  Rigidbody& rigidbody = *entry.rigidbody;
+  Transform& transform = rigidbody.transform();
+  if (!entry.inWorld) {
+    btTransform pose;
+    if (entry.poseRejected && detail::poseOf(transform, pose)) rebuild(entry);
+    return;
+  }
+  btRigidBody& body = *entry.body;
+  if (entry.targetPosition) transform.setPosition(*entry.targetPosition);
+  if (entry.targetRotation) transform.setRotation(*entry.targetRotation);
+  entry.targetPosition.reset();
+  entry.targetRotation.reset();
+
+  btTransform pose;
+  if (!detail::poseOf(transform, pose)) {
+    warnPose(entry.poseWarned, "Rigidbody", rigidbody.object());
+    // Keep the simulation clean and put the object back where its body is.
+    transform.setPosition(toGlm(body.getWorldTransform().getOrigin()));
+    transform.setRotation(toGlm(body.getWorldTransform().getRotation()));
+    detail::poseOf(transform, entry.written);
+    return;
+  }
+  entry.poseWarned = false;
+  if (!(pose == entry.written)) {
+    // Kinematic bodies get their velocity from this move; dynamic ones are teleported.
+    body.setWorldTransform(pose);
+    if (!rigidbody.isKinematic_) {
+      body.setInterpolationWorldTransform(pose);
+      body.activate(true);
+    }
+    bullet_->world.updateSingleAabb(&body);
+    entry.written = pose;
+  }
+  if (entry.compound) {
+    bool changed = false;
+    btTransform inverse = pose.inverse();
+    for (std::size_t i = 0; i < entry.solids.size(); ++i) {
+      btTransform childPose;
+      if (!detail::shapePoseOf(*entry.solids[i]->collider, childPose)) continue;
+      btTransform relative = inverse * childPose;
+      if (nearlyEqual(relative, entry.compound->getChildTransform(int(i)))) continue;
+      entry.compound->updateChildTransform(int(i), relative, false);
+      changed = true;
+    }
+    if (changed) {
+      entry.compound->recalculateLocalAabb();
+      bullet_->world.updateSingleAabb(&body);
+    }
+  }
+}
+
+void PhysicsWorld::syncOwnObject(ColliderEntry& entry) {
+  if (!entry.object) return;
+  Collider& collider = *entry.collider;
+  if (collider.object().layer() != entry.layer) {
+    entry.layer = collider.object().layer();
+    refreshPairs(entry);
+  }
+  btTransform pose;
+  if (!detail::shapePoseOf(collider, pose)) {
+    warnPose(entry.poseWarned, collider.typeName(), collider.object());
+    return;
+  }
+  entry.poseWarned = false;
+  if (pose == entry.pose) return;
+  btCollisionObject& object = *entry.object;
+  if (!entry.moving && (object.getCollisionFlags() & btCollisionObject::CF_STATIC_OBJECT)) {
+    // Scenery that moves once will likely move again: as a kinematic object it wakes what it touches.
+    entry.moving = true;
+    object.setCollisionFlags((object.getCollisionFlags() & ~btCollisionObject::CF_STATIC_OBJECT) |
+                             btCollisionObject::CF_KINEMATIC_OBJECT);
+    object.forceActivationState(DISABLE_DEACTIVATION);
+  }
+  object.setWorldTransform(pose);
+  object.setInterpolationWorldTransform(pose);
+  bullet_->world.updateSingleAabb(&object);
+  entry.pose = pose;
+}
+
+void PhysicsWorld::writeBack() {
+  for (auto& pointer : bodies_) {
+    BodyEntry& entry = *pointer;
+    if (!entry.inWorld || entry.rigidbody->isKinematic_ || !entry.body->isActive()) continue;
+    const btTransform& pose = entry.body->getWorldTransform();
+    glm::vec3 position = toGlm(pose.getOrigin());
+    glm::quat rotation = toGlm(pose.getRotation());
+    if (!detail::finite(position) || !detail::finite(rotation)) continue;
+    Transform& transform = entry.rigidbody->transform();
+    transform.setPosition(position);
+    transform.setRotation(rotation);
+    detail::poseOf(transform, entry.written);
+    // Triggers on the body follow it before their overlaps are tested.
+    for (ColliderEntry* trigger : entry.triggers) syncOwnObject(*trigger);
+  }
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Pair rules
+
+bool PhysicsWorld::mayTouch(const ColliderEntry& a, const ColliderEntry& b) const {
+  return layersCollide(a.collider->object().layer(), b.collider->object().layer()) && !a.collider->ignores(*b.collider);
+}
+
+PhysicsWorld::Unit PhysicsWorld::unitOf(const btCollisionObject* object) const {
+  Unit unit;
+  if (object->getUserIndex() == detail::kBodyTag) {
+    unit.body = static_cast<const BodyEntry*>(object->getUserPointer());
+    unit.motion = unit.body->rigidbody->isKinematic_ ? Motion::Kinematic : Motion::Dynamic;
+  } else if (object->getUserIndex() == detail::kColliderTag) {
+    unit.single = static_cast<const ColliderEntry*>(object->getUserPointer());
+    unit.trigger = unit.single->collider->isTrigger();
+    unit.body = unit.single->body;
+    if (unit.single->character)
+      unit.motion = Motion::Kinematic;
+    else if (unit.body)
+      unit.motion = unit.body->rigidbody->isKinematic_ ? Motion::Kinematic : Motion::Dynamic;
+  }
+  return unit;
+}
+
+bool PhysicsWorld::shouldPair(const btCollisionObject* a, const btCollisionObject* b) const {
+  Unit ua = unitOf(a);
+  Unit ub = unitOf(b);
+  if (ua.body && ua.body == ub.body) return false;
+  // Triggers need something that moves on one side; solid contacts need a simulated body on one side.
+  if (ua.trigger || ub.trigger) {
+    if (ua.motion == Motion::Static && ub.motion == Motion::Static) return false;
+  } else if (ua.motion != Motion::Dynamic && ub.motion != Motion::Dynamic) {
+    return false;
+  }
+  auto members = [](const Unit& unit) {
+    return unit.single ? std::vector<const ColliderEntry*>{unit.single}
+                       : std::vector<const ColliderEntry*>(unit.body->solids.begin(), unit.body->solids.end());
+  };
+  for (const ColliderEntry* ca : members(ua))
+    for (const ColliderEntry* cb : members(ub))
+      if (mayTouch(*ca, *cb)) return true;
+  return false;
+}
+
+void PhysicsWorld::refreshPairs(ColliderEntry& entry) {
+  btCollisionObject* object = entry.object.get();
+  if (!object && entry.body && entry.body->inWorld) object = entry.body->body.get();
+  if (object && object->getBroadphaseHandle()) bullet_->world.refreshBroadphaseProxy(object);
+}
+
+void PhysicsWorld::refreshAllPairs() {
+  btCollisionObjectArray& objects = bullet_->world.getCollisionObjectArray();
+  for (int i = 0; i < objects.size(); ++i)
+    if (objects[i]->getBroadphaseHandle()) bullet_->world.refreshBroadphaseProxy(objects[i]);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Contacts of the step
+
+glm::vec3 PhysicsWorld::velocityOf(const ColliderEntry& entry) const {
+  if (entry.body && entry.body->inWorld) return entry.body->preStepVelocity;
+  if (entry.character) return static_cast<const CharacterController*>(entry.collider)->velocity();
+  return glm::vec3(0.0f);
+}
+
+namespace {
+
+// Exact overlap of a trigger pair this step.
+struct OverlapCallback : btCollisionWorld::ContactResultCallback {
+  std::vector<std::pair<ColliderEntry*, ColliderEntry*>> found;
+  btScalar addSingleResult(btManifoldPoint& point, const btCollisionObjectWrapper* a, int, int indexA,
+                           const btCollisionObjectWrapper* b, int, int indexB) override {
+    if (point.getDistance() > 0.0f) return 0.0f;
+    ColliderEntry* ea = detail::entryOf(a, indexA);
+    ColliderEntry* eb = detail::entryOf(b, indexB);
+    if (!ea || !eb || ea == eb) return 0.0f;
+    std::pair<ColliderEntry*, ColliderEntry*> pair{ea, eb};
+    if (std::find(found.begin(), found.end(), pair) == found.end()) found.push_back(pair);
+    return 0.0f;
+  }
+};
+
+}  // namespace
+
+void PhysicsWorld::collectTouches(detail::TouchSet& touches) {
+  btDispatcher& dispatcher = bullet_->dispatcher;
+  for (int i = 0; i < dispatcher.getNumManifolds(); ++i) {
+    btPersistentManifold* manifold = dispatcher.getManifoldByIndexInternal(i);
+    for (int p = 0; p < manifold->getNumContacts(); ++p) {
+      const btManifoldPoint& point = manifold->getContactPoint(p);
+      ColliderEntry* a = detail::entryOf(manifold->getBody0(), point.m_index0);
+      ColliderEntry* b = detail::entryOf(manifold->getBody1(), point.m_index1);
+      if (!a || !b || a == b || !mayTouch(*a, *b)) continue;
+      ContactPoint contact;
+      contact.point = toGlm((point.getPositionWorldOnA() + point.getPositionWorldOnB()) * 0.5f);
+      contact.normal = toGlm(point.m_normalWorldOnB);  // from body 1 towards body 0
+      contact.separation = point.getDistance();
+      touches.add(*a->collider, *b->collider, false, &contact, velocityOf(*a), velocityOf(*b));
+    }
+  }
+
+  btBroadphasePairArray& pairs = bullet_->world.getPairCache()->getOverlappingPairArray();
+  for (int i = 0; i < pairs.size(); ++i) {
+    auto* a = static_cast<btCollisionObject*>(pairs[i].m_pProxy0->m_clientObject);
+    auto* b = static_cast<btCollisionObject*>(pairs[i].m_pProxy1->m_clientObject);
+    if (!((a->getCollisionFlags() | b->getCollisionFlags()) & btCollisionObject::CF_NO_CONTACT_RESPONSE)) continue;
+    OverlapCallback overlap;
+    bullet_->world.contactPairTest(a, b, overlap);
+    for (auto [ea, eb] : overlap.found) {
+      if (!ea->collider->isTrigger() && !eb->collider->isTrigger()) continue;
+      if (!mayTouch(*ea, *eb)) continue;
+      touches.add(*ea->collider, *eb->collider, true, nullptr, velocityOf(*ea), velocityOf(*eb));
+    }
+  }
+}
+
+}  // namespace engine

@@ -1,0 +1,142 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/core/EngineSystem.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/RaycastHit.h"
+
+class btCollisionObject;
+class btTransform;
+
+namespace engine {
+
+class CharacterController;
+class Collider;
+class Object;
+class Rigidbody;
+class Transform;
+
+namespace detail {
+struct BodyEntry;
+struct BulletScene;
+struct ColliderEntry;
+class ContactTracker;
+class TouchSet;
+}  // namespace detail
+
+// The engine's Bullet world. Each physics step it brings Bullet up to date with the transforms (moved
+// scenery, kinematic bodies, teleported dynamic bodies), advances the simulation by exactly one step,
+// writes dynamic bodies back to their transforms and raises the trigger and contact callbacks. Colliders
+// and bodies register themselves while enabled; the Bullet objects behind them are (re)built lazily before
+// the next step or query.
+class PhysicsWorld : public EngineSystem {
+ public:
+  static constexpr float kDefaultGravity = -9.81f;
+
+  PhysicsWorld();
+  ~PhysicsWorld() override;
+  PhysicsWorld(const PhysicsWorld&) = delete;
+  PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+  // The running engine's world, created on first use.
+  static PhysicsWorld& current();
+
+  void physicsStep(float step) override;
+
+  glm::vec3 gravity() const { return gravity_; }
+  void setGravity(glm::vec3 gravity);
+  void ignoreLayerCollision(int a, int b, bool ignore);
+  bool layersCollide(int a, int b) const;
+  void ignoreCollision(Collider& a, Collider& b, bool ignore);
+  void syncTransforms();
+
+  bool raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance, int layerMask, QueryTriggers triggers,
+               RaycastHit* hit);
+  std::vector<RaycastHit> raycastAll(glm::vec3 origin, glm::vec3 direction, float maxDistance, int layerMask,
+                                     QueryTriggers triggers);
+  bool sphereCast(glm::vec3 origin, float radius, glm::vec3 direction, float maxDistance, int layerMask,
+                  QueryTriggers triggers, RaycastHit* hit);
+  std::vector<Collider*> overlapSphere(glm::vec3 center, float radius, int layerMask, QueryTriggers triggers);
+
+  std::size_t colliderCount() const { return colliders_.size(); }
+  std::size_t bodyCount() const { return bodies_.size(); }
+  // Pairs of colliders touching or overlapping as of the last step.
+  std::size_t contactPairCount() const;
+
+  // Registration, from the components.
+  void addCollider(Collider& collider);
+  // `notify` false skips the exit callbacks (for a collider torn down without being disabled first).
+  void removeCollider(Collider& collider, bool notify = true);
+  void colliderChanged(Collider& collider);
+  void addBody(Rigidbody& body);
+  void removeBody(Rigidbody& body);
+  // Kinematic flag changed: the Bullet body is rebuilt before the next step.
+  void bodyChanged(Rigidbody& body);
+  // Mass, drag, gravity or rotation freeze changed: applied at once.
+  void bodySettingsChanged(Rigidbody& body);
+  bool colliderInWorld(const Collider& collider) const;
+
+  // Character controller support: the first solid the controller's capsule meets going from `from` to
+  // `to` (capsule centres), skipping itself, triggers and surfaces it is moving away from.
+  struct SweepHit {
+    float distance = 0.0f;
+    glm::vec3 point{0.0f};
+    glm::vec3 normal{0.0f};
+  };
+  bool sweepCharacter(const CharacterController& controller, glm::vec3 from, glm::vec3 to, SweepHit& hit);
+  // Pushes a capsule centre out of the solids it overlaps; returns the corrected centre.
+  glm::vec3 depenetrateCharacter(const CharacterController& controller, glm::vec3 center);
+  // Puts the controller's collision object where its transform now is.
+  void placeCharacter(CharacterController& controller);
+  // Brings the Bullet objects up to date if this frame has not done so yet.
+  void prepareQueries();
+
+ private:
+  friend struct detail::BulletScene;
+
+  enum class Motion { Static, Kinematic, Dynamic };
+  struct Unit;
+
+  void flush();
+  void place(detail::ColliderEntry& entry);
+  void unplace(detail::ColliderEntry& entry);
+  void reject(detail::ColliderEntry& entry, const std::string& problem);
+  void markPlacement(detail::ColliderEntry& entry);
+  void rebuild(detail::BodyEntry& body);
+  void takeOutOfWorld(detail::BodyEntry& body);
+  void applyBodyType(detail::BodyEntry& body);
+  void applyMotionSettings(detail::BodyEntry& body);
+  detail::BodyEntry* ownerOf(const Collider& collider) const;
+
+  void syncBody(detail::BodyEntry& body);
+  void syncOwnObject(detail::ColliderEntry& entry);
+  void writeBack();
+  void collectTouches(detail::TouchSet& touches);
+  glm::vec3 velocityOf(const detail::ColliderEntry& entry) const;
+
+  // Filters shared by the simulation and the callbacks.
+  bool mayTouch(const detail::ColliderEntry& a, const detail::ColliderEntry& b) const;
+  bool shouldPair(const btCollisionObject* a, const btCollisionObject* b) const;
+  Unit unitOf(const btCollisionObject* object) const;
+  void refreshPairs(detail::ColliderEntry& entry);
+  void refreshAllPairs();
+  void warnPose(bool& warned, const std::string& what, const Object& object);
+
+  std::unique_ptr<detail::BulletScene> bullet_;
+  std::unique_ptr<detail::ContactTracker> contacts_;
+  std::vector<std::unique_ptr<detail::ColliderEntry>> colliders_;
+  std::vector<std::unique_ptr<detail::BodyEntry>> bodies_;
+  std::array<std::uint32_t, 32> layerMatrix_;
+  glm::vec3 gravity_{0.0f, kDefaultGravity, 0.0f};
+  bool structureDirty_ = false;
+  long syncedFrame_ = -1;
+};
+
+}  // namespace engine
