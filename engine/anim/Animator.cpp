@@ -6,6 +6,9 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
+#include "engine/core/Time.h"
+#include "engine/physics/CharacterController.h"
+#include "engine/physics/Rigidbody.h"
 
 namespace engine {
 
@@ -76,6 +79,7 @@ void Animator::reset() {
   values_.clear();
   layers_.clear();
   velocity_ = glm::vec3(0.0f);
+  kinematicTarget_.reset();
 }
 
 void Animator::bind() const {
@@ -323,7 +327,29 @@ bool Animator::rootVelocityLocal(glm::vec3& out) const {
   return any;
 }
 
-void Animator::moveRoot(glm::vec3 worldVelocity, float seconds) {
+void Animator::moveRoot(glm::vec3 worldVelocity, bool flat, float seconds) {
+  Rigidbody* body = object().getComponent<Rigidbody>();
+  if (body && body->isActiveAndEnabled()) {
+    if (body->isKinematic()) {
+      // movePosition takes effect at the next physics step; frames without one add to the target
+      // already set rather than replace it.
+      double stepTime = Time::fixedTime();
+      glm::vec3 from = kinematicTarget_ && kinematicTargetStep_ == stepTime ? *kinematicTarget_ : body->position();
+      kinematicTarget_ = from + worldVelocity * seconds;
+      kinematicTargetStep_ = stepTime;
+      body->movePosition(*kinematicTarget_);
+    } else {
+      // Ground motion leaves the fall to gravity (and to jumps); motion with its own climb takes over.
+      if (flat) worldVelocity.y = body->velocity().y;
+      body->setVelocity(worldVelocity);
+    }
+    return;
+  }
+  CharacterController* controller = object().getComponent<CharacterController>();
+  if (controller && controller->isActiveAndEnabled()) {
+    controller->move(worldVelocity * seconds);
+    return;
+  }
   transform().setPosition(transform().position() + worldVelocity * seconds);
 }
 
@@ -364,7 +390,7 @@ void Animator::evaluate(float seconds) {
   glm::vec3 local;
   bool moves = rootVelocityLocal(local);
   velocity_ = transform().rotation() * (local * speed_);
-  if (moves && applyRootMotion_) moveRoot(velocity_, seconds);
+  if (moves && applyRootMotion_) moveRoot(velocity_, local.y == 0.0f, seconds);
 }
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -82,8 +83,9 @@ class Animator : public Component {
   bool unscaledTime() const { return unscaledTime_; }
   void setUnscaledTime(bool unscaled) { unscaledTime_ = unscaled; }
 
-  // With root motion applied, the base layer's state moves the object: a physics body by its
-  // velocity, otherwise the transform, by velocity x time.
+  // With root motion applied, the base layer's state moves the object by velocity x time: a dynamic
+  // body on the object through its velocity (a flat motion keeps the body's fall), a kinematic one
+  // through movePosition, a character controller through move(), otherwise the transform.
   bool applyRootMotion() const { return applyRootMotion_; }
   void setApplyRootMotion(bool apply) { applyRootMotion_ = apply; }
   // World velocity of the base layer's root motion, last evaluation (whether or not it is applied).
@@ -128,13 +130,16 @@ class Animator : public Component {
   glm::vec3 stateVelocity(const AnimatorState& state) const;
   // Local root velocity of the base layer and whether any of its playing states has root motion.
   bool rootVelocityLocal(glm::vec3& out) const;
-  void moveRoot(glm::vec3 worldVelocity, float seconds);
+  // `flat`: the state's own motion has no vertical part.
+  void moveRoot(glm::vec3 worldVelocity, bool flat, float seconds);
 
   std::shared_ptr<const AnimatorController> controller_;
   float speed_ = 1.0f;
   bool unscaledTime_ = false;
   bool applyRootMotion_ = true;
   glm::vec3 velocity_{0.0f};
+  std::optional<glm::vec3> kinematicTarget_;
+  double kinematicTargetStep_ = -1.0;
 
   mutable std::vector<Value> values_;
   // A deque, so a layer's run stays put while its events run code that may touch the animator.
