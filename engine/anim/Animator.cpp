@@ -22,10 +22,14 @@ std::string describe(int id, std::string_view name) {
 
 const char* typeWord(AnimatorParameterType type) {
   switch (type) {
-    case AnimatorParameterType::Float: return "a float";
-    case AnimatorParameterType::Int: return "an int";
-    case AnimatorParameterType::Bool: return "a bool";
-    case AnimatorParameterType::Trigger: return "a trigger";
+    case AnimatorParameterType::Float:
+      return "a float";
+    case AnimatorParameterType::Int:
+      return "an int";
+    case AnimatorParameterType::Bool:
+      return "a bool";
+    case AnimatorParameterType::Trigger:
+      return "a trigger";
   }
   return "?";
 }
@@ -108,7 +112,8 @@ Animator::Value* Animator::value(int id, std::string_view name, AnimatorParamete
     return nullptr;
   }
   const AnimatorParameter& p = controller_->parameters()[index];
-  bool readsTriggerAsBool = !forWrite && type == AnimatorParameterType::Bool && p.type == AnimatorParameterType::Trigger;
+  bool readsTriggerAsBool =
+      !forWrite && type == AnimatorParameterType::Bool && p.type == AnimatorParameterType::Trigger;
   if (p.type != type && !readsTriggerAsBool) {
     warnOnce(id, "Animator on '" + this->name() + "': parameter '" + p.name + "' is " + typeWord(p.type) + ", not " +
                      typeWord(type));
@@ -234,11 +239,16 @@ bool Animator::conditionHolds(const AnimatorCondition& c) const {
   }
   float x = type == AnimatorParameterType::Float ? v.f : static_cast<float>(v.i);
   switch (c.mode) {
-    case AnimatorConditionMode::Greater: return x > c.threshold;
-    case AnimatorConditionMode::Less: return x < c.threshold;
-    case AnimatorConditionMode::Equals: return x == c.threshold;
-    case AnimatorConditionMode::NotEqual: return x != c.threshold;
-    default: return false;
+    case AnimatorConditionMode::Greater:
+      return x > c.threshold;
+    case AnimatorConditionMode::Less:
+      return x < c.threshold;
+    case AnimatorConditionMode::Equals:
+      return x == c.threshold;
+    case AnimatorConditionMode::NotEqual:
+      return x != c.threshold;
+    default:
+      return false;
   }
 }
 
@@ -274,7 +284,8 @@ void Animator::enter(std::size_t layer, int state, float normalizedTime, const A
     // The transition takes the triggers it tested, so one setTrigger fires one transition.
     for (const auto& c : via->conditions) {
       int index = controller_->parameterIndex(c.parameterId ? c.parameterId : stringToHash(c.parameter));
-      if (index >= 0 && controller_->parameters()[index].type == AnimatorParameterType::Trigger) values_[index].b = false;
+      if (index >= 0 && controller_->parameters()[index].type == AnimatorParameterType::Trigger)
+        values_[index].b = false;
     }
   }
   if (via && via->duration > 0.0f && run.state >= 0) {

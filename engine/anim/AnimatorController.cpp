@@ -13,10 +13,14 @@ namespace {
 
 const char* typeName(AnimatorParameterType type) {
   switch (type) {
-    case AnimatorParameterType::Float: return "float";
-    case AnimatorParameterType::Int: return "int";
-    case AnimatorParameterType::Bool: return "bool";
-    case AnimatorParameterType::Trigger: return "trigger";
+    case AnimatorParameterType::Float:
+      return "float";
+    case AnimatorParameterType::Int:
+      return "int";
+    case AnimatorParameterType::Bool:
+      return "bool";
+    case AnimatorParameterType::Trigger:
+      return "trigger";
   }
   return "?";
 }
@@ -25,8 +29,10 @@ bool conditionSuits(AnimatorConditionMode mode, AnimatorParameterType type) {
   bool logical = type == AnimatorParameterType::Bool || type == AnimatorParameterType::Trigger;
   switch (mode) {
     case AnimatorConditionMode::If:
-    case AnimatorConditionMode::IfNot: return logical;
-    default: return !logical;
+    case AnimatorConditionMode::IfNot:
+      return logical;
+    default:
+      return !logical;
   }
 }
 
@@ -120,7 +126,9 @@ AnimatorState* AnimatorLayer::state(std::string_view name) {
   return index < 0 ? nullptr : &states_[index];
 }
 
-AnimatorController::AnimatorController(std::string name) : name_(std::move(name)) { layers_.emplace_back("Base Layer"); }
+AnimatorController::AnimatorController(std::string name) : name_(std::move(name)) {
+  layers_.emplace_back("Base Layer");
+}
 
 const AnimatorParameter* AnimatorController::addFloat(std::string name, float defaultValue) {
   AnimatorParameter p{std::move(name), 0, AnimatorParameterType::Float};
@@ -173,7 +181,8 @@ AnimatorLayer& AnimatorController::addLayer(std::string name) { return layers_.e
 std::vector<std::string> AnimatorController::problems() const {
   std::vector<std::string> out;
   auto check = [&](const std::string& parameterName, const std::string& where) {
-    if (!parameter(parameterName)) out.push_back(where + " uses parameter '" + parameterName + "', which does not exist");
+    if (!parameter(parameterName))
+      out.push_back(where + " uses parameter '" + parameterName + "', which does not exist");
   };
   for (const auto& layer : layers_) {
     for (const auto& state : layer.states())
@@ -181,8 +190,8 @@ std::vector<std::string> AnimatorController::problems() const {
         check(state.rootMotion->scaleParameter, "Root motion of state '" + state.name + "'");
         const AnimatorParameter* p = parameter(state.rootMotion->scaleParameter);
         if (p && p->type != AnimatorParameterType::Float)
-          out.push_back("Root motion of state '" + state.name + "' is scaled by " + typeName(p->type) + " '" +
-                        p->name + "'; only a float scales it");
+          out.push_back("Root motion of state '" + state.name + "' is scaled by " + typeName(p->type) + " '" + p->name +
+                        "'; only a float scales it");
       }
     for (const auto& t : layer.transitions()) {
       if (t.to == AnimatorTransition::kInvalid) continue;
@@ -246,8 +255,8 @@ AnimationClip parseClip(const nlohmann::json& j, const std::string& stateName) {
 void parseLayer(const nlohmann::json& j, AnimatorLayer& layer) {
   for (const auto& s : j.value("states", nlohmann::json::array())) {
     std::string name = s.at("name").get<std::string>();
-    AnimatorState& state = layer.addState(name, parseClip(s.value("clip", nlohmann::json::object()), name),
-                                          s.value("speed", 1.0f));
+    AnimatorState& state =
+        layer.addState(name, parseClip(s.value("clip", nlohmann::json::object()), name), s.value("speed", 1.0f));
     if (s.contains("rootMotion")) {
       const auto& r = s["rootMotion"];
       state.moveWith(parseVec3(r.at("velocity")), r.value("scaleParameter", std::string()));
@@ -277,10 +286,18 @@ std::shared_ptr<AnimatorController> AnimatorController::fromJson(const nlohmann:
     for (const auto& p : json.value("parameters", nlohmann::json::array())) {
       std::string pname = p.at("name").get<std::string>();
       switch (parseType(p.value("type", std::string("float")))) {
-        case AnimatorParameterType::Float: controller->addFloat(pname, p.value("default", 0.0f)); break;
-        case AnimatorParameterType::Int: controller->addInt(pname, p.value("default", 0)); break;
-        case AnimatorParameterType::Bool: controller->addBool(pname, p.value("default", false)); break;
-        case AnimatorParameterType::Trigger: controller->addTrigger(pname); break;
+        case AnimatorParameterType::Float:
+          controller->addFloat(pname, p.value("default", 0.0f));
+          break;
+        case AnimatorParameterType::Int:
+          controller->addInt(pname, p.value("default", 0));
+          break;
+        case AnimatorParameterType::Bool:
+          controller->addBool(pname, p.value("default", false));
+          break;
+        case AnimatorParameterType::Trigger:
+          controller->addTrigger(pname);
+          break;
       }
     }
     if (json.contains("layers")) {

@@ -65,8 +65,8 @@ struct AnimatorTransition {
   int to = kInvalid;     // kInvalid: the transition named a state that does not exist and never fires
   std::vector<AnimatorCondition> conditions;
   bool hasExitTime = false;
-  float exitTime = 1.0f;  // normalized time of the source state
-  float duration = 0.0f;  // cross-fade, seconds
+  float exitTime = 1.0f;            // normalized time of the source state
+  float duration = 0.0f;            // cross-fade, seconds
   bool canTransitionToSelf = true;  // any-state transitions only
 
   // Adds a condition; chainable while building.

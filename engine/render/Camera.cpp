@@ -88,7 +88,8 @@ Camera::Ray Camera::screenPointToRay(glm::vec2 screen) const {
 }
 
 glm::mat4 Camera::viewMatrix() const {
-  glm::mat4 cameraToWorld = glm::translate(glm::mat4(1.0f), transform().position()) * glm::mat4_cast(transform().rotation());
+  glm::mat4 cameraToWorld =
+      glm::translate(glm::mat4(1.0f), transform().position()) * glm::mat4_cast(transform().rotation());
   return glm::inverse(cameraToWorld);
 }
 

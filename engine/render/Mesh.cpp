@@ -113,7 +113,8 @@ bool Mesh::set(std::vector<glm::vec3> vertices, std::vector<std::uint32_t> indic
     why = "uv count differs from vertex count";
   else if (std::any_of(indices.begin(), indices.end(), [&](std::uint32_t i) { return i >= vertices.size(); }))
     why = "an index points past the vertices";
-  else if (std::any_of(vertices.begin(), vertices.end(), [](glm::vec3 v) { return !(std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z)); }))
+  else if (std::any_of(vertices.begin(), vertices.end(),
+                       [](glm::vec3 v) { return !(std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z)); }))
     why = "a vertex position is not finite";
   if (!why.empty()) {
     Log::error("Mesh '" + name_ + "' rejected: " + why);

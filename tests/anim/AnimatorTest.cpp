@@ -52,15 +52,14 @@ TEST_F(AnimatorTest, LoopingClipEventFiresOncePerPassAtItsTime) {
 
 TEST_F(AnimatorTest, ClipThatDoesNotLoopFiresItsEventsOnceIncludingStartAndEnd) {
   auto c = std::make_shared<AnimatorController>();
-  c->addState("Die", {"die", 0.5f, false,
-                      {{0.0f, "Step"}, {0.5f, "Hit", 7.0f}, {0.2f, "Step"}}});
+  c->addState("Die", {"die", 0.5f, false, {{0.0f, "Step"}, {0.5f, "Hit", 7.0f}, {0.2f, "Step"}}});
   Animator& a = animated(c);
 
   seconds(2.0);
   EXPECT_EQ(recorder->times("Step").size(), 2u);
   EXPECT_EQ(recorder->arguments, std::vector<float>{7.0f});
   EXPECT_NEAR(recorder->times("Step")[0], kFrame, 1e-6);  // at the start, on the first evaluation
-  EXPECT_GT(a.currentStateInfo().normalizedTime, 3.9f);  // keeps counting past the end
+  EXPECT_GT(a.currentStateInfo().normalizedTime, 3.9f);   // keeps counting past the end
 }
 
 TEST_F(AnimatorTest, OneLongFrameCrossingSeveralPassesFiresOncePerPass) {
@@ -152,9 +151,15 @@ TEST_F(AnimatorTest, ConditionsOnFloatIntAndBoolParameters) {
     auto c = std::make_shared<AnimatorController>();
     // "P" starts at the opposite of what fires, so only the written value can open the transition.
     switch (k.type) {
-      case T::Float: c->addFloat("P", k.mode == Mode::Less ? 1.0f : 0.0f); break;
-      case T::Int: c->addInt("P", k.mode == Mode::NotEqual ? 2 : 0); break;
-      default: c->addBool("P", k.mode == Mode::IfNot); break;
+      case T::Float:
+        c->addFloat("P", k.mode == Mode::Less ? 1.0f : 0.0f);
+        break;
+      case T::Int:
+        c->addInt("P", k.mode == Mode::NotEqual ? 2 : 0);
+        break;
+      default:
+        c->addBool("P", k.mode == Mode::IfNot);
+        break;
     }
     c->addState("A", {"a", 1.0f, true});
     c->addState("B", {"b", 1.0f, true});
@@ -163,9 +168,15 @@ TEST_F(AnimatorTest, ConditionsOnFloatIntAndBoolParameters) {
     frames(1);
     ASSERT_TRUE(a.currentStateInfo().isName("A"));
     switch (k.type) {
-      case T::Float: a.setFloat("P", k.value); break;
-      case T::Int: a.setInteger("P", static_cast<int>(k.value)); break;
-      default: a.setBool("P", k.value != 0.0f); break;
+      case T::Float:
+        a.setFloat("P", k.value);
+        break;
+      case T::Int:
+        a.setInteger("P", static_cast<int>(k.value));
+        break;
+      default:
+        a.setBool("P", k.value != 0.0f);
+        break;
     }
     frames(1);
     EXPECT_EQ(a.currentStateInfo().isName("B"), k.fires);
@@ -347,9 +358,8 @@ TEST_F(AnimatorTest, TemplateCopiesShareTheControllerAndPlayOnTheirOwn) {
   c->addState("A", {"a", 1.0f, true});
   c->addState("B", {"b", 1.0f, true});
   c->addTransition("A", "B").when("Go");
-  engine::Object& original = engine.templates().add("Walker", [&](engine::Object& root) {
-    root.addComponent<Animator>(c).setSpeed(2.0f);
-  });
+  engine::Object& original =
+      engine.templates().add("Walker", [&](engine::Object& root) { root.addComponent<Animator>(c).setSpeed(2.0f); });
 
   engine::Object& one = engine::Templates::instantiate(original);
   engine::Object& two = engine::Templates::instantiate(original);
@@ -393,7 +403,8 @@ TEST_F(AnimatorTest, ControllerReadFromJsonPlaysLikeOneBuiltInCode) {
 
 TEST_F(AnimatorTest, UnreadableControllerIsLoggedAndGivesNothing) {
   EXPECT_EQ(AnimatorController::fromJson(nlohmann::json::parse(R"({"name": "Bad",
-      "parameters": [{"name": "X", "type": "quaternion"}]})")), nullptr);
+      "parameters": [{"name": "X", "type": "quaternion"}]})")),
+            nullptr);
   EXPECT_TRUE(log.contains("Animator controller 'Bad' could not be read: unknown parameter type 'quaternion'"));
   EXPECT_EQ(AnimatorController::fromJson(nlohmann::json::array()), nullptr);
   EXPECT_EQ(AnimatorController::load("no-such-controller.json"), nullptr);
