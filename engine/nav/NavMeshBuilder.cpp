@@ -139,6 +139,11 @@ class TileBuilder {
     if (!dmesh || !rcBuildPolyMeshDetail(&ctx_, *pmesh, *chf, cfg_.detailSampleDist, cfg_.detailSampleMaxError, *dmesh))
       return false;
     if (pmesh->npolys == 0) return false;
+    // A flat surface voxelises as a span one cell thick whose top is the cell above the surface; lower the
+    // whole tile by that cell so that agents stand on the ground rather than above it.
+    pmesh->bmin[1] -= cfg_.ch;
+    pmesh->bmax[1] -= cfg_.ch;
+    for (int i = 0; i < dmesh->nverts; ++i) dmesh->verts[3 * i + 1] -= cfg_.ch;
 
     for (int i = 0; i < pmesh->npolys; ++i) {
       const int area = pmesh->areas[i] == RC_NULL_AREA ? 0 : pmesh->areas[i] - 1;

@@ -1,0 +1,115 @@
+// Navigation over a 200 x 200 town: a floor with a grid of box buildings and streets between them.
+// Counters are seconds per item (per agent and frame, per path query).
+#include <benchmark/benchmark.h>
+
+#include <random>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Object.h"
+#include "engine/nav/NavMesh.h"
+#include "engine/nav/NavMeshAgent.h"
+#include "engine/nav/NavMeshBuilder.h"
+#include "engine/nav/NavigationSystem.h"
+#include "engine/nav/SceneNavGeometry.h"
+#include "engine/physics/BoxCollider.h"
+
+namespace {
+
+constexpr float kTownSize = 200.0f;
+constexpr float kBlock = 20.0f;     // one building and its street
+constexpr float kBuilding = 12.0f;  // streets are 8 wide
+
+void buildTown(engine::Scene& scene) {
+  engine::Object& floor = scene.createObject("floor");
+  floor.transform().setPosition({0, -0.5f, 0});
+  floor.addComponent<engine::BoxCollider>().setSize({kTownSize, 1, kTownSize});
+  const int blocks = static_cast<int>(kTownSize / kBlock);
+  for (int x = 0; x < blocks; ++x) {
+    for (int z = 0; z < blocks; ++z) {
+      engine::Object& b = scene.createObject("building");
+      const float height = 8.0f + 4.0f * ((x * 7 + z * 3) % 4);
+      b.transform().setPosition({-kTownSize / 2 + kBlock * (x + 0.5f), height / 2, -kTownSize / 2 + kBlock * (z + 0.5f)});
+      b.addComponent<engine::BoxCollider>().setSize({kBuilding, height, kBuilding});
+    }
+  }
+}
+
+// A point in the middle of a street (on a line between two rows of buildings).
+glm::vec3 streetPoint(std::mt19937& rng) {
+  std::uniform_real_distribution<float> along(-kTownSize / 2 + 2, kTownSize / 2 - 2);
+  std::uniform_int_distribution<int> line(0, static_cast<int>(kTownSize / kBlock) - 1);
+  const float street = -kTownSize / 2 + kBlock * line(rng);
+  const float other = along(rng);
+  if (rng() & 1) return {street, 0, other};
+  return {other, 0, street};
+}
+
+void BM_NavTownBuild(benchmark::State& state) {
+  engine::Engine engine;
+  engine::Scene& scene = engine.scenes().createScene("Town", buildTown);
+  engine::NavMeshGeometry geometry = engine::SceneNavGeometry::collect(scene);
+  int polygons = 0;
+  for (auto _ : state) {
+    auto mesh = engine::NavMeshBuilder(engine::NavMeshBuildSettings{}).build(geometry);
+    polygons = mesh->polygonCount();
+    benchmark::DoNotOptimize(mesh);
+  }
+  state.counters["polygons"] = polygons;
+}
+BENCHMARK(BM_NavTownBuild)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_NavPathQuery(benchmark::State& state) {
+  engine::Engine engine;
+  engine.scenes().createScene("Town", buildTown);
+  std::mt19937 rng(7);
+  std::vector<std::pair<glm::vec3, glm::vec3>> pairs;
+  for (int i = 0; i < 256; ++i) pairs.emplace_back(streetPoint(rng), streetPoint(rng));
+  engine::NavMesh::samplePosition({0, 0, 0}, 1.0f, -1);  // builds the mesh outside the timing
+  std::size_t i = 0;
+  std::size_t complete = 0, corners = 0;
+  for (auto _ : state) {
+    const auto& [from, to] = pairs[i++ % pairs.size()];
+    engine::NavMeshPath path = engine::NavMesh::calculatePath(from, to, engine::NavMesh::kAllAreas);
+    complete += path.status == engine::NavMeshPathStatus::Complete;
+    corners += path.corners.size();
+  }
+  state.counters["per_query"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["complete_share"] = static_cast<double>(complete) / static_cast<double>(state.iterations());
+  state.counters["corners"] = static_cast<double>(corners) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_NavPathQuery);
+
+void BM_NavAgents(benchmark::State& state) {
+  engine::Engine engine;
+  engine::Scene& scene = engine.scenes().createScene("Town", buildTown);
+  std::mt19937 rng(11);
+  const int count = static_cast<int>(state.range(0));
+  std::vector<engine::NavMeshAgent*> agents;
+  for (int i = 0; i < count; ++i) {
+    engine::Object& o = scene.createObject("robot");
+    o.transform().setPosition(streetPoint(rng));
+    agents.push_back(&o.addComponent<engine::NavMeshAgent>());
+  }
+  engine.step();  // builds the mesh and places the agents
+  for (auto* a : agents) a->setDestination(streetPoint(rng));
+  long replans = 0;
+  for (auto _ : state) {
+    // Arrived agents pick a new destination, as wandering robots do; that planning is part of the cost.
+    for (auto* a : agents)
+      if (!a->hasPath()) {
+        a->setDestination(streetPoint(rng));
+        ++replans;
+      }
+    engine.step();
+  }
+  state.counters["per_agent_frame"] = benchmark::Counter(static_cast<double>(state.iterations()) * count,
+                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["replans_per_frame"] = static_cast<double>(replans) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_NavAgents)->Arg(200)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,139 @@
+#include "engine/core/Engine.h"
+#include "engine/core/Object.h"
+#include "engine/nav/NavMesh.h"
+#include "engine/nav/NavMeshAgent.h"
+#include "engine/nav/NavMeshModifier.h"
+#include "engine/nav/NavigationSystem.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/MeshCollider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/SphereCollider.h"
+#include "tests/support/EngineFixture.h"
+
+namespace {
+
+using engine::NavMesh;
+using engine::NavMeshPathStatus;
+using mechshift::testing::EngineTest;
+
+engine::Object& box(engine::Scene& scene, const char* name, glm::vec3 centre, glm::vec3 size) {
+  engine::Object& o = scene.createObject(name);
+  o.transform().setPosition(centre);
+  o.addComponent<engine::BoxCollider>().setSize(size);
+  return o;
+}
+
+// A small town: a floor with a row of buildings.
+void buildTown(engine::Scene& scene) {
+  box(scene, "floor", {0, -0.5f, 0}, {60, 1, 60});
+  for (int i = 0; i < 4; ++i) box(scene, "building", {-15.0f + 10.0f * i, 3, 0}, {6, 6, 6});
+}
+
+class NavSceneTest : public EngineTest {
+ protected:
+  engine::NavigationSystem& nav() { return engine.system<engine::NavigationSystem>(); }
+};
+
+TEST_F(NavSceneTest, TheMeshIsBuiltOncePerLoadAndReusedWhenTheSameSceneComesBack) {
+  engine.scenes().registerScene("Town", 1, buildTown);
+  engine.scenes().registerScene("Field", 2, [](engine::Scene& s) { box(s, "floor", {0, -0.5f, 0}, {30, 1, 30}); });
+
+  engine.scenes().loadSceneNow("Town");
+  ASSERT_EQ(NavMesh::calculatePath({-20, 0, -5}, {-20, 0, 5}, -1).status, NavMeshPathStatus::Complete);
+  EXPECT_FALSE(NavMesh::samplePosition({-15, 0.1f, 0}, 1.0f, -1)) << "inside a building";
+  EXPECT_TRUE(NavMesh::samplePosition({-20, 0, 20}, 0.5f, -1));
+  EXPECT_EQ(nav().buildCount(), 1);
+  auto town = nav().navMesh();
+  NavMesh::samplePosition({0, 0, 20}, 1.0f, -1);
+  EXPECT_EQ(nav().buildCount(), 1) << "one build serves every query of the load";
+
+  engine.scenes().loadSceneNow("Field");
+  EXPECT_FALSE(NavMesh::samplePosition({-20, 0, 20}, 0.5f, -1)) << "the field is smaller";
+  EXPECT_EQ(nav().buildCount(), 2);
+
+  engine.scenes().loadSceneNow("Town");
+  EXPECT_TRUE(NavMesh::samplePosition({-20, 0, 20}, 0.5f, -1));
+  EXPECT_EQ(nav().buildCount(), 2);
+  EXPECT_EQ(nav().cacheHits(), 1);
+  EXPECT_EQ(nav().navMesh(), town);
+}
+
+TEST_F(NavSceneTest, OnlyStaticSolidCollidersOfActiveObjectsBecomeGround) {
+  box(scene(), "floor", {0, -0.5f, 0}, {60, 1, 60});
+  struct Case {
+    const char* name;
+    glm::vec3 centre;
+    void (*setUp)(engine::Object&);
+    bool blocks;  // the floor under the box is gone
+  };
+  const Case cases[] = {
+      {"static box", {-20, 1, -20}, [](engine::Object&) {}, true},
+      {"trigger", {-10, 1, -20}, [](engine::Object& o) { o.getComponent<engine::BoxCollider>()->setIsTrigger(true); }, false},
+      {"under a rigid body", {0, 1, -20}, [](engine::Object& o) { o.addComponent<engine::Rigidbody>().setIsKinematic(true); }, false},
+      {"inactive", {10, 1, -20}, [](engine::Object& o) { o.setActive(false); }, false},
+      {"disabled collider", {20, 1, -20}, [](engine::Object& o) { o.getComponent<engine::BoxCollider>()->setEnabled(false); }, false},
+      {"left out by a modifier", {-20, 1, 0}, [](engine::Object& o) { o.addComponent<engine::NavMeshModifier>().ignoreFromBuild = true; }, false},
+      {"on an agent", {-10, 1, 0}, [](engine::Object& o) { o.addComponent<engine::NavMeshAgent>(); }, false},
+  };
+  for (const Case& c : cases) c.setUp(box(scene(), c.name, c.centre, {4, 2, 4}));
+  // Round shapes block as their bounding boxes; a child collider under a rigid body goes with the body.
+  engine::Object& rock = make("rock");
+  rock.transform().setPosition({0, 1, 0});
+  rock.addComponent<engine::SphereCollider>().setRadius(2.0f);
+  engine::Object& trunk = make("tree");
+  trunk.transform().setPosition({10, 2, 0});
+  trunk.addComponent<engine::CapsuleCollider>().setRadius(2.0f);
+  engine::Object& cart = make("cart");
+  cart.addComponent<engine::Rigidbody>().setIsKinematic(true);
+  box(scene(), "cart body", {20, 1, 0}, {4, 2, 4}).setParent(&cart);
+
+  for (const Case& c : cases)
+    EXPECT_EQ(!NavMesh::samplePosition({c.centre.x, 0, c.centre.z}, 0.5f, -1), c.blocks) << c.name;
+  EXPECT_FALSE(NavMesh::samplePosition({0, 0, 0}, 0.5f, -1)) << "rock";
+  EXPECT_FALSE(NavMesh::samplePosition({10, 0, 0}, 0.5f, -1)) << "tree";
+  EXPECT_TRUE(NavMesh::samplePosition({20, 0, 0}, 0.5f, -1)) << "cart";
+}
+
+TEST_F(NavSceneTest, ModifiersSetTheAreaOfTheirSubtreeAndMeshCollidersAreGround) {
+  engine::Object& ground = make("ground");
+  ground.addComponent<engine::MeshCollider>().setMesh({{-20, 0, -20}, {-20, 0, 20}, {20, 0, 20}, {20, 0, -20}},
+                                                      {0, 1, 2, 0, 2, 3});
+  engine::Object& road = make("road");
+  road.addComponent<engine::NavMeshModifier>().area = 3;
+  box(scene(), "tarmac", {10, -0.45f, 0}, {6, 1, 40}).setParent(&road);  // across the whole ground
+
+  auto plain = NavMesh::samplePosition({-10, 0, 0}, 0.5f, NavMesh::kWalkableMask);
+  ASSERT_TRUE(plain);
+  EXPECT_EQ(plain->area, 0);
+  EXPECT_FALSE(NavMesh::samplePosition({10, 0.05f, 0}, 0.3f, NavMesh::kWalkableMask));
+  auto onRoad = NavMesh::samplePosition({10, 0.05f, 0}, 0.3f, 1 << 3);
+  ASSERT_TRUE(onRoad);
+  EXPECT_EQ(onRoad->area, 3);
+  // Pedestrians kept off the road cannot cross it; everyone else can.
+  EXPECT_EQ(NavMesh::calculatePath({0, 0, 0}, {17, 0, 0}, NavMesh::kWalkableMask).status, NavMeshPathStatus::Partial);
+  EXPECT_EQ(NavMesh::calculatePath({0, 0, 0}, {17, 0, 0}, NavMesh::kAllAreas).status, NavMeshPathStatus::Complete);
+}
+
+TEST_F(NavSceneTest, AgentsOfAPersistentObjectFindTheNewMeshAfterALoad) {
+  engine.scenes().registerScene("Town", 1, buildTown);
+  engine.scenes().registerScene("Field", 2, [](engine::Scene& s) { box(s, "floor", {0, -0.5f, 0}, {30, 1, 30}); });
+  engine.scenes().loadSceneNow("Town");
+  engine::Object& drone = engine.scenes().activeScene().createObject("drone");
+  engine::Object::dontDestroyOnLoad(drone);
+  auto& agent = drone.addComponent<engine::NavMeshAgent>();
+  ASSERT_TRUE(agent.setDestination({-20, 0, 10}));
+  frames(30);
+  engine.scenes().loadSceneNow("Field");
+  frames(1);
+  EXPECT_TRUE(agent.isOnNavMesh());
+  EXPECT_TRUE(agent.hasPath()) << "its destination is planned again on the new mesh";
+  EXPECT_EQ(agent.pathStatus(), NavMeshPathStatus::Partial) << "the destination is off the smaller field";
+  while (agent.hasPath() && engine.clock().time < 30.0) frames(1);
+  auto edge = NavMesh::samplePosition({-20, 0, 10}, 10.0f, -1);
+  ASSERT_TRUE(edge);
+  EXPECT_NEAR(edge->position.x, -14.5f, 0.35f);  // about an agent radius in from the side
+  EXPECT_LT(glm::distance(agent.transform().position(), edge->position), 0.05f);
+}
+
+}  // namespace
