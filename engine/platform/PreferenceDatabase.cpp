@@ -144,11 +144,11 @@ PreferenceDatabase::Outcome PreferenceDatabase::prepare(std::string& problem) {
   // cut can lose the last ones, and the file stays consistent either way.
   queryCell(db_, "PRAGMA synchronous = NORMAL");
 
-  struct Spec {
+  struct Prepared {
     sqlite3_stmt** target;
     const char* sql;
   };
-  const Spec specs[] = {
+  const Prepared statements[] = {
       {&begin_, "BEGIN IMMEDIATE"},
       {&commit_, "COMMIT"},
       {&rollback_, "ROLLBACK"},
@@ -157,8 +157,8 @@ PreferenceDatabase::Outcome PreferenceDatabase::prepare(std::string& problem) {
       {&remove_, "DELETE FROM prefs WHERE key = ?1"},
       {&removeAll_, "DELETE FROM prefs"},
   };
-  for (const Spec& spec : specs) {
-    int rc = sqlite3_prepare_v3(db_, spec.sql, -1, SQLITE_PREPARE_PERSISTENT, spec.target, nullptr);
+  for (const Prepared& statement : statements) {
+    int rc = sqlite3_prepare_v3(db_, statement.sql, -1, SQLITE_PREPARE_PERSISTENT, statement.target, nullptr);
     if (rc != SQLITE_OK) {
       problem = messageOf(db_, rc);
       return isDamageCode(rc) ? Outcome::Damaged : Outcome::Failed;
