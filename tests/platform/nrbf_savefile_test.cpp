@@ -30,6 +30,13 @@ TEST(SaveFile, ReplacesTheWholeFileAndLeavesNoTemporary) {
   ASSERT_TRUE(writeFileAtomically(path, shorter, &error)) << error;
   EXPECT_EQ(readFileBytes(path), shorter);
   EXPECT_EQ(entries(dir.path()), std::vector<std::string>{"LevelData.dat"});
+  // A new save is readable as files usually are; a replaced one keeps the permissions it had.
+  using std::filesystem::perms;
+  EXPECT_EQ(std::filesystem::status(path).permissions(), perms::owner_read | perms::owner_write | perms::group_read |
+                                                              perms::others_read);
+  std::filesystem::permissions(path, perms::owner_read | perms::owner_write);
+  ASSERT_TRUE(writeFileAtomically(path, longer, &error)) << error;
+  EXPECT_EQ(std::filesystem::status(path).permissions(), perms::owner_read | perms::owner_write);
 }
 
 TEST(SaveFile, FailedWriteKeepsTheOldFile) {

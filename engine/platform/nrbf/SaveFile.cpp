@@ -112,6 +112,10 @@ bool writeFileAtomically(const std::filesystem::path& path, std::span<const std:
     ::unlink(temporary.c_str());
     return false;
   };
+  // mkstemp makes the file private; a save gets the old file's permissions, or the usual ones.
+  struct stat old {};
+  const mode_t mode = ::stat(path.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644;
+  if (::fchmod(fd.get(), mode) != 0) return fail("cannot set the permissions of");
   if (!writeAll(fd.get(), bytes)) return fail("cannot write");
   if (::fsync(fd.get()) != 0) return fail("cannot flush");
   if (!fd.close()) return fail("cannot close");
