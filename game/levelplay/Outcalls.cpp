@@ -2,11 +2,17 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "game/progression/LevelManger.h"
 
 namespace mechshift::outcalls {
 
-void levelCompleted(int /*star*/) {
-  // No level progress store in this build yet: what remains of the call is the reload of the level.
+void levelCompleted(int star) {
+  if (LevelManger* store = LevelManger::ins.get()) {
+    store->LevelCompleted(star);
+    return;
+  }
+  // A level started without passing level selection has no progress store to record in; the level
+  // still reloads, as the store would have done.
   auto& scenes = engine::Engine::current().scenes();
   scenes.loadScene(scenes.activeScene().buildIndex());
 }

@@ -1,0 +1,362 @@
+#include "game/scenes/MainScene.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Object.h"
+#include "engine/core/Scene.h"
+#include "engine/input/KeyCode.h"
+#include "engine/input/TouchButton.h"
+#include "engine/input/TouchStick.h"
+#include "engine/platform/Paths.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "game/enemies/AimAssist.h"
+#include "game/enemies/MapCanvasController.h"
+#include "game/levelplay/GameManager.h"
+#include "game/levelplay/Tutorial.h"
+#include "game/player/BasicBehaviour.h"
+#include "game/player/FlyControllerC.h"
+#include "game/player/HealthController.h"
+#include "game/scenes/LevelTable.h"
+#include "game/scenes/SceneWidgets.h"
+
+namespace mechshift {
+
+namespace {
+
+constexpr glm::vec4 kControl{1.0f, 1.0f, 1.0f, 0.35f};
+constexpr glm::vec4 kHand{1.0f, 0.85f, 0.6f, 1.0f};
+
+// Paint colours of the character's appearances, in the order the store offers them ("setTexture").
+const std::vector<glm::vec4> kAppearancePaints = {
+    {0.75f, 0.78f, 0.82f, 1.0f}, {0.80f, 0.12f, 0.14f, 1.0f}, {0.15f, 0.35f, 0.85f, 1.0f}};
+
+enum FormIndex { kRobot = 0, kJet = 1, kDragon = 2, kFormCount = 3 };
+
+struct FormSpec {
+  const char* name;
+  bool walks;
+  // The mesh stands in for the form's model.
+  std::shared_ptr<const engine::Mesh> (*mesh)();
+};
+
+std::shared_ptr<const engine::Mesh> robotMesh() {
+  static const auto mesh = std::make_shared<const engine::Mesh>(engine::Mesh::capsule(0.5f, 2.0f));
+  return mesh;
+}
+std::shared_ptr<const engine::Mesh> jetMesh() {
+  static const auto mesh = std::make_shared<const engine::Mesh>(engine::Mesh::box({3.0f, 0.6f, 4.0f}));
+  return mesh;
+}
+std::shared_ptr<const engine::Mesh> dragonMesh() {
+  static const auto mesh = std::make_shared<const engine::Mesh>(engine::Mesh::sphere(1.2f));
+  return mesh;
+}
+
+const FormSpec kForms[kFormCount] = {
+    {"Robot", true, &robotMesh}, {"Jet", false, &jetMesh}, {"Dragon", false, &dragonMesh}};
+
+engine::Object& solid(engine::Scene& scene, const std::string& name, engine::Object* parent,
+                      std::shared_ptr<const engine::Mesh> mesh, glm::vec4 colour, glm::vec3 position) {
+  engine::Object& object = scene.createObject(name, parent);
+  auto material = std::make_shared<engine::Material>(name);
+  material->setColor(colour);
+  object.addComponent<engine::MeshRenderer>(std::move(mesh), material);
+  object.transform().setPosition(position);
+  return object;
+}
+
+void buildWorld(engine::Scene& scene) {
+  static const auto ground = std::make_shared<const engine::Mesh>(engine::Mesh::plane({400.0f, 400.0f}));
+  solid(scene, "Ground", nullptr, ground, {0.30f, 0.36f, 0.28f, 1.0f}, {0.0f, 0.0f, 0.0f});
+  engine::Object& sun = scene.createObject("Sun");
+  sun.addComponent<engine::Light>().intensity = 1.1f;
+  sun.transform().setEulerAngles({50.0f, 30.0f, 0.0f});
+}
+
+// Traffic and pedestrians: switched on when a level starts (outside test runs).
+void buildAmbient(engine::Scene& scene, GameManager& manager) {
+  static const auto car = std::make_shared<const engine::Mesh>(engine::Mesh::box({2.0f, 1.2f, 4.0f}));
+  static const auto person = std::make_shared<const engine::Mesh>(engine::Mesh::capsule(0.3f, 1.7f));
+  engine::Object& cars = scene.createObject("NPC_Cars");
+  cars.setActive(false);
+  for (int i = 0; i < 4; ++i)
+    solid(scene, "TrafficCar" + std::to_string(i + 1), &cars, car, {0.7f, 0.7f, 0.2f, 1.0f},
+          {-60.0f + 40.0f * i, 0.6f, 30.0f});
+  engine::Object& humans = scene.createObject("NPC_Humans");
+  humans.setActive(false);
+  for (int i = 0; i < 6; ++i)
+    solid(scene, "Pedestrian" + std::to_string(i + 1), &humans, person, {0.8f, 0.6f, 0.5f, 1.0f},
+          {-25.0f + 10.0f * i, 0.85f, -20.0f});
+  manager.NPC_Cars = cars;
+  manager.NPC_Humans = humans;
+}
+
+// A level's own content: the enemies it asks for, laid out ahead of its start point. They are plain
+// objects until enemies of their own kind take their place.
+engine::Object& buildLevelContent(engine::Scene& scene, const LevelSpec& spec, std::size_t number) {
+  static const auto robot = std::make_shared<const engine::Mesh>(engine::Mesh::capsule(0.5f, 2.0f));
+  static const auto car = std::make_shared<const engine::Mesh>(engine::Mesh::box({2.0f, 1.2f, 4.0f}));
+  static const auto tank = std::make_shared<const engine::Mesh>(engine::Mesh::box({3.0f, 1.5f, 5.0f}));
+  static const auto jet = std::make_shared<const engine::Mesh>(engine::Mesh::box({3.0f, 0.6f, 4.0f}));
+  engine::Object& item = scene.createObject("Level" + std::to_string(number));
+  item.setActive(false);
+  glm::vec3 ahead = engine::Transform::fromEuler({0.0f, spec.yaw, 0.0f}) * glm::vec3(0.0f, 0.0f, 1.0f);
+  glm::vec3 side(ahead.z, 0.0f, -ahead.x);
+  int slot = 0;
+  auto place = [&](const char* kind, int n, const std::shared_ptr<const engine::Mesh>& mesh, glm::vec4 colour,
+                   float height) {
+    for (int i = 0; i < n; ++i, ++slot) {
+      glm::vec3 at = spec.position + ahead * (30.0f + 12.0f * (slot / 4)) + side * (-18.0f + 12.0f * (slot % 4));
+      at.y = height;
+      solid(scene, std::string("Enemy") + kind + std::to_string(i + 1), &item, mesh, colour, at);
+    }
+  };
+  place("Robot", spec.robots, robot, {0.5f, 0.5f, 0.55f, 1.0f}, 1.0f);
+  place("Car", spec.cars, car, {0.2f, 0.4f, 0.8f, 1.0f}, 0.6f);
+  place("Tank", spec.tanks, tank, {0.35f, 0.45f, 0.2f, 1.0f}, 0.75f);
+  place("Jet", spec.jets, jet, {0.6f, 0.6f, 0.6f, 1.0f}, 40.0f);
+  return item;
+}
+
+engine::RectTransform& control(engine::Object& parent, const std::string& name, glm::vec2 position, float size,
+                               glm::vec2 anchor) {
+  engine::RectTransform& rect = widgets::box(parent, name, position, {size, size}, anchor);
+  rect.object().addComponent<engine::Image>().setColour(kControl);
+  return rect;
+}
+
+engine::TouchButton& touchButton(engine::Object& parent, const std::string& name, glm::vec2 position,
+                                 const std::string& caption) {
+  engine::RectTransform& rect = control(parent, name, position, 110.0f, {1.0f, 0.0f});
+  widgets::label(rect.object(), "Caption", {0.0f, 0.0f}, {110.0f, 110.0f}, caption, 22);
+  return rect.object().addComponent<engine::TouchButton>();
+}
+
+struct Controls {
+  engine::Object* main = nullptr;
+  engine::Object* joystick = nullptr;
+  engine::Object* fire = nullptr;
+  engine::Object* switches = nullptr;
+  engine::Object* forms[kFormCount] = {};
+  engine::Object* extra[kFormCount] = {};
+  engine::Object* switchButtons[kFormCount] = {};
+  engine::Object* jump = nullptr;
+  engine::Object* sprint = nullptr;
+};
+
+// The on-screen controls: the ones every form shares, each form's own, and the robot's power attack on
+// a canvas of its own.
+Controls buildControls(engine::Scene& scene) {
+  Controls c;
+  engine::Object& canvas = widgets::canvas(scene, "Controls", 5);
+  engine::Object& main = widgets::fill(canvas, "MainControls").object();
+  c.main = &main;
+  engine::RectTransform& stick = control(main, "Joystick", {180.0f, 180.0f}, 220.0f, {0.0f, 0.0f});
+  stick.object().addComponent<engine::TouchStick>().setAxes("Horizontal", "Vertical");
+  c.joystick = &stick.object();
+  auto& fire = touchButton(main, "btnFire", {-120.0f, 130.0f}, "Fire");
+  fire.setKey(engine::KeyCode::K);
+  c.fire = &fire.object();
+  touchButton(main, "btnMissile", {-250.0f, 90.0f}, "Missile").setKey(engine::KeyCode::H);
+
+  engine::Object& switches = widgets::box(main, "SwitchButtons", {0.0f, 60.0f}, {420.0f, 90.0f}, {0.5f, 0.0f}).object();
+  switches.addComponent<engine::Canvas>().setSortOrder(6);
+  c.switches = &switches;
+  for (int form = 0; form < kFormCount; ++form) {
+    engine::Button& button = widgets::button(switches, std::string("btnSwitch") + kForms[form].name,
+                                             {-140.0f + 140.0f * form, 0.0f}, {120.0f, 80.0f}, kControl);
+    widgets::label(button.object(), "Caption", {0.0f, 0.0f}, {120.0f, 80.0f}, kForms[form].name, 20);
+    c.switchButtons[form] = &button.object();
+  }
+
+  for (int form = 0; form < kFormCount; ++form) {
+    engine::Object& own = widgets::fill(canvas, std::string(kForms[form].name) + "Controls").object();
+    own.setActive(false);
+    c.forms[form] = &own;
+  }
+  auto& jump = touchButton(*c.forms[kRobot], "btnJump", {-120.0f, 270.0f}, "Jump");
+  jump.setButtonName("Jump");
+  c.jump = &jump.object();
+  auto& sprint = touchButton(*c.forms[kRobot], "btnSprint", {-250.0f, 230.0f}, "Sprint");
+  sprint.setButtonName("Sprint");
+  c.sprint = &sprint.object();
+  touchButton(*c.forms[kRobot], "btnFly", {-380.0f, 130.0f}, "Fly").setButtonName("Fly");
+  for (int form : {kJet, kDragon}) {
+    std::string name = kForms[form].name;
+    touchButton(*c.forms[form], "btn" + name + "Boost", {-120.0f, 270.0f}, "Boost").setButtonName("Sprint");
+    touchButton(*c.forms[form], "btn" + name + "Up", {-250.0f, 230.0f}, "Up").setKey(engine::KeyCode::U);
+    touchButton(*c.forms[form], "btn" + name + "Down", {-380.0f, 130.0f}, "Down").setKey(engine::KeyCode::I);
+  }
+
+  engine::Object& robotExtra = widgets::fill(canvas, "RobotExtraControls").object();
+  robotExtra.addComponent<engine::Canvas>().setEnabled(false);
+  touchButton(robotExtra, "btnPower", {-120.0f, 400.0f}, "Power").setKey(engine::KeyCode::P);
+  c.extra[kRobot] = &robotExtra;
+  return c;
+}
+
+struct Hud {
+  engine::Object* radar = nullptr;
+};
+
+Hud buildHud(engine::Scene& scene, GameManager& manager, engine::Object*& crosshair) {
+  engine::Object& canvas = widgets::canvas(scene, "CanvasHUD", 4);
+  manager.CanvasHUD = canvas.getComponent<engine::Canvas>();
+  // The HUD comes on when play begins.
+  manager.CanvasHUD->setEnabled(false);
+  engine::Image& radar = widgets::image(canvas, "Radar", {-110.0f, -110.0f}, {180.0f, 180.0f},
+                                        {0.1f, 0.2f, 0.1f, 0.6f});
+  radar.object().getComponent<engine::RectTransform>()->setAnchors({1.0f, 1.0f}, {1.0f, 1.0f});
+  radar.setRaycastTarget(false);
+  manager.Map = radar.object().addComponent<MapCanvasController>();
+  engine::Image& aim = widgets::image(canvas, "Crosshair", {0.0f, 0.0f}, {48.0f, 48.0f}, {1.0f, 0.2f, 0.2f, 0.9f});
+  aim.setRaycastTarget(false);
+  crosshair = &aim.object();
+  return {&radar.object()};
+}
+
+void buildForms(engine::Scene& scene, GameManager& manager, const Controls& controls, engine::Object& crosshair) {
+  for (int form = 0; form < kFormCount; ++form) {
+    const FormSpec& spec = kForms[form];
+    auto paint = std::make_shared<engine::Material>(std::string(spec.name) + "Paint");
+    paint->setColor("_CarColor", kAppearancePaints[0]);
+    engine::Object& player = scene.createObject(spec.name);
+    player.setTag("Player");
+    player.addComponent<engine::MeshRenderer>(spec.mesh(), paint);
+    player.addComponent<HealthController>().OnDead.addCall(manager.object(), "OnPlayerDead");
+    if (spec.walks) {
+      player.addComponent<BasicBehaviour>();
+      player.addComponent<AimAssist>().aimCrosshair = crosshair.getComponent<engine::Image>();
+    } else {
+      player.addComponent<FlyControllerC>();
+    }
+    player.setActive(false);
+
+    engine::Object& camera = scene.createObject(std::string(spec.name) + "Cam", &player);
+    camera.setTag(engine::Camera::kMainCameraTag);
+    camera.addComponent<engine::Camera>().setBackgroundColor({0.45f, 0.62f, 0.85f, 1.0f});
+    camera.transform().setLocalPosition({0.0f, 4.0f, -9.0f});
+    camera.transform().setLocalEulerAngles({15.0f, 0.0f, 0.0f});
+    camera.setActive(false);
+
+    struct GameManager::Players record;
+    record.player = player;
+    record.PlayerCam = camera;
+    record.PlayerControls = controls.forms[form];
+    record.SwitchBtn = controls.switchButtons[form];
+    record.ExtraControls = controls.extra[form];
+    GameManager::PlayerModifications look;
+    look.MaterialVal = paint;
+    look.useColor = true;
+    look.ColorVal = kAppearancePaints;
+    record.PlayerData = {look};
+    manager.Players.push_back(record);
+
+    // Until the transformation show takes over, a switch control hands over to its form at once.
+    engine::Handle<GameManager> target(manager);
+    controls.switchButtons[form]->getComponent<engine::Button>()->onClick.addListener([target, form] {
+      if (target) target->ActivePlayer(form);
+    });
+  }
+}
+
+void buildLevels(engine::Scene& scene, GameManager& manager) {
+  std::vector<LevelSpec> specs = loadLevelTable(engine::Paths::content() / "levels.json", kFormCount);
+  // Without a table the scene still plays: one open level with the robot at the origin.
+  if (specs.empty()) specs.emplace_back();
+  manager.levels.clear();
+  engine::Object& starts = scene.createObject("StartPoints");
+  for (std::size_t i = 0; i < specs.size(); ++i) {
+    const LevelSpec& spec = specs[i];
+    GameManager::Levels level;
+    level.levelDesc = spec.desc;
+    level.playerNo = spec.playerNo;
+    engine::Object& start = scene.createObject("Start" + std::to_string(i + 1), &starts);
+    start.transform().setPosition(spec.position);
+    start.transform().setEulerAngles({0.0f, spec.yaw, 0.0f});
+    level.playerPos = start;
+    level.RoboTargets = spec.robots;
+    level.CarTargets = spec.cars;
+    level.TankTargets = spec.tanks;
+    level.JetTargets = spec.jets;
+    level.hasIns = !spec.instruction.empty();
+    level.instruction = spec.instruction;
+    level.item = buildLevelContent(scene, spec, i + 1);
+    manager.levels.push_back(std::move(level));
+  }
+}
+
+// The first-run tutorial: five steps that introduce the real controls, one at a time.
+void buildTutorial(engine::Scene& scene, GameManager& manager, const Controls& controls, engine::Object& radar) {
+  engine::Object& canvas = widgets::canvas(scene, "TutorialCanvas", 20);
+  engine::Object& panel = widgets::fill(canvas, "TutorialPanel").object();
+  panel.setActive(false);
+  manager.TutorialPanel = panel;
+  auto& tutorial = panel.addComponent<Tutorial>();
+
+  engine::Object& info = widgets::image(panel, "InfoPnl", {0.0f, 150.0f}, {640.0f, 150.0f}, {0.0f, 0.0f, 0.0f, 0.7f})
+                             .object();
+  info.getComponent<engine::Image>()->setRaycastTarget(false);
+  tutorial.InfoPnl = info;
+  engine::Button& next = widgets::button(panel, "btnTutorialNext", {0.0f, 40.0f}, {200.0f, 64.0f},
+                                         {0.20f, 0.70f, 0.30f, 1.0f}, "Next");
+  next.onClick.addCall(panel, "Next");
+  tutorial.Nextbtn = next.object();
+  engine::Button& skip = widgets::button(panel, "btnSkipTutorial", {540.0f, 320.0f}, {160.0f, 60.0f},
+                                         {0.20f, 0.45f, 0.85f, 1.0f}, "Skip");
+  skip.onClick.addCall(panel, "SkipTutorial");
+
+  struct Step {
+    engine::Object* control;
+    const char* term;
+    glm::vec2 hand;
+  };
+  const Step steps[] = {
+      {controls.joystick, "tut_move", {300.0f, -170.0f}},   {controls.fire, "tut_attack", {480.0f, -200.0f}},
+      {controls.jump, "tut_jump", {480.0f, -60.0f}},        {controls.sprint, "tut_sprint", {340.0f, -100.0f}},
+      {controls.switches, "tut_switch", {0.0f, -220.0f}},
+  };
+  tutorial.ins.clear();
+  int index = 0;
+  for (const Step& step : steps) {
+    BtnsInfo info;
+    info.ButtonObj = step.control;
+    std::string n = std::to_string(index++);
+    engine::Image& hand = widgets::image(panel, "Hand" + n, step.hand, {60.0f, 60.0f}, kHand);
+    hand.setRaycastTarget(false);
+    info.animatedHand = hand.object();
+    info.Discription = widgets::localizedLabel(panel, "txtTutorial" + n, {0.0f, 160.0f}, {600.0f, 120.0f}, step.term, 28);
+    tutorial.ins.push_back(info);
+  }
+  // Taken away while the tutorial runs: the radar, and the form controls it does not teach.
+  tutorial.DeactivateSpecifics = {radar, controls.main->find("btnMissile"), controls.forms[kRobot]->find("btnFly")};
+}
+
+}  // namespace
+
+void buildMainScene(engine::Scene& scene) {
+  buildWorld(scene);
+  engine::Object& managerObject = scene.createObject("GameManager");
+  GameManager& manager = managerObject.addComponent<GameManager>();
+  buildAmbient(scene, manager);
+  buildLevels(scene, manager);
+  engine::Object* crosshair = nullptr;
+  Hud hud = buildHud(scene, manager, crosshair);
+  Controls controls = buildControls(scene);
+  manager.MainControls = controls.main;
+  buildForms(scene, manager, controls, *crosshair);
+  buildTutorial(scene, manager, controls, *hud.radar);
+}
+
+}  // namespace mechshift

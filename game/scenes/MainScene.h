@@ -1,0 +1,13 @@
+#pragma once
+
+namespace engine {
+class Scene;
+}
+
+namespace mechshift {
+
+// The level scene: the game manager with the level table of content/levels.json, the character's forms
+// with their cameras and controls, the HUD canvas, traffic and pedestrians, and the first-run tutorial.
+void buildMainScene(engine::Scene& scene);
+
+}  // namespace mechshift

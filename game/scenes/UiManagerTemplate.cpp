@@ -1,0 +1,197 @@
+#include "game/scenes/UiManagerTemplate.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioMixer.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Object.h"
+#include "engine/core/Scene.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Localize.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
+#include "game/levelplay/UIManager.h"
+#include "game/scenes/PanelSwitch.h"
+#include "game/scenes/SceneLink.h"
+#include "game/scenes/SceneWidgets.h"
+#include "game/scenes/UiNames.h"
+
+namespace mechshift {
+
+namespace {
+
+constexpr glm::vec4 kBackdrop{0.06f, 0.08f, 0.14f, 1.0f};
+constexpr glm::vec4 kPanel{0.10f, 0.12f, 0.20f, 0.94f};
+constexpr glm::vec4 kButton{0.20f, 0.45f, 0.85f, 1.0f};
+constexpr glm::vec4 kPlay{0.20f, 0.70f, 0.30f, 1.0f};
+constexpr glm::vec4 kWarn{0.85f, 0.30f, 0.20f, 1.0f};
+constexpr glm::vec4 kGold{1.0f, 0.80f, 0.15f, 1.0f};
+// The UI manager draws over the level's own canvases.
+constexpr int kSortOrder = 10;
+// Volumes are mixer attenuations in decibels: 0 is full volume, which is also what a fresh install
+// reads.
+constexpr float kSilentDb = -80.0f;
+
+engine::Object& panel(engine::Object& parent, const std::string& name, glm::vec2 size, const std::string& title) {
+  engine::Object& object = widgets::image(parent, name, {0.0f, 0.0f}, size, kPanel).object();
+  widgets::localizedLabel(object, "Title", {0.0f, size.y / 2 - 45.0f}, {size.x - 40.0f, 60.0f}, title, 36);
+  object.setActive(false);
+  return object;
+}
+
+// A button that calls the UI manager's operation.
+engine::Button& action(engine::Object& parent, engine::Object& ui, const std::string& name, glm::vec2 position,
+                       glm::vec2 size, glm::vec4 colour, const std::string& term, const std::string& operation) {
+  engine::Button& button = widgets::button(parent, name, position, size, colour, term);
+  button.onClick.addCall(ui, operation);
+  return button;
+}
+
+engine::Slider& volumeSlider(engine::Object& parent, engine::Object& ui, const std::string& name, glm::vec2 position,
+                             const std::string& term, const std::string& operation) {
+  widgets::localizedLabel(parent, name + "Label", position + glm::vec2(-230.0f, 0.0f), {160.0f, 40.0f}, term, 24);
+  engine::Object& object = widgets::image(parent, name, position, {300.0f, 24.0f}, {0.25f, 0.28f, 0.35f, 1.0f}).object();
+  engine::Slider& slider = object.addComponent<engine::Slider>();
+  slider.setRange(kSilentDb, 0.0f);
+  slider.setValueWithoutNotify(0.0f);
+  slider.onValueChanged.addCall(ui, operation);
+  return slider;
+}
+
+void buildMainMenu(engine::Object& menu, engine::Object& root, UIManager& ui) {
+  widgets::image(menu, "Backdrop", {0.0f, 0.0f}, {1280.0f, 720.0f}, kBackdrop);
+  widgets::label(menu, "Title", {0.0f, 250.0f}, {800.0f, 100.0f}, "MECHSHIFT", 72);
+  action(menu, root, "btnPlay", {-300.0f, 90.0f}, {320.0f, 90.0f}, kPlay, "Play", "MM_PlayLevel");
+  engine::Button& store = widgets::button(menu, "btnStore", {-300.0f, -20.0f}, {320.0f, 80.0f}, kButton, "Store");
+  store.object().addComponent<SceneLink>().sceneName = "Store";
+  store.onClick.addCall(root, "ButtonSound");
+  store.onClick.addCall(store.object(), "Load");
+  action(menu, root, "btnMore", {-300.0f, -120.0f}, {320.0f, 80.0f}, kButton, "More", "More");
+  action(menu, root, "btnExit", {-300.0f, -220.0f}, {320.0f, 80.0f}, kWarn, "Exit", "Exit");
+  ui.musicSlider = volumeSlider(menu, root, "musicSlider", {330.0f, -40.0f}, "Music", "ChangeMusicVolume");
+  ui.soundSlider = volumeSlider(menu, root, "soundSlider", {330.0f, -120.0f}, "Sound", "ChangeSoundVolume");
+}
+
+engine::Image& bar(engine::Object& hud, const std::string& name, glm::vec2 position, glm::vec2 size, glm::vec4 colour) {
+  widgets::image(hud, name + "Back", position, size, {0.0f, 0.0f, 0.0f, 0.6f}).setRaycastTarget(false);
+  engine::Image& fill = widgets::image(hud, name, position, size, colour);
+  fill.setFilled(true);
+  fill.setFillMethod(engine::FillMethod::Horizontal);
+  fill.setRaycastTarget(false);
+  return fill;
+}
+
+engine::Text& counter(engine::Object& hud, const std::string& name, float y, const std::string& term,
+                      glm::vec4 colour) {
+  widgets::image(hud, name + "Icon", {380.0f, y}, {28.0f, 28.0f}, colour).setRaycastTarget(false);
+  widgets::localizedLabel(hud, name + "Label", {450.0f, y}, {100.0f, 32.0f}, term, 20);
+  return widgets::label(hud, name, {540.0f, y}, {100.0f, 32.0f}, "0 / 0", 24);
+}
+
+void buildHud(engine::Object& hud, engine::Object& root, UIManager& ui) {
+  ui.imgHealthBar = bar(hud, "imgHealthBar", {-460.0f, 320.0f}, {300.0f, 24.0f}, {0.85f, 0.15f, 0.15f, 1.0f});
+  ui.imgStaminaBar = bar(hud, "imgStaminaBar", {-460.0f, 288.0f}, {300.0f, 14.0f}, kGold);
+  ui.txtPlayerName = widgets::label(hud, "txtPlayerName", {-460.0f, 255.0f}, {300.0f, 30.0f}, "", 20);
+  ui.txtTime = widgets::label(hud, "txtTime", {0.0f, 320.0f}, {200.0f, 40.0f}, "", 28);
+  ui.txtRoboTargets = counter(hud, "txtRoboTargets", 260.0f, "hud_robots", {0.6f, 0.6f, 0.7f, 1.0f});
+  ui.txtCarsTargets = counter(hud, "txtCarsTargets", 225.0f, "hud_cars", {0.2f, 0.6f, 0.9f, 1.0f});
+  ui.txtTanksTargets = counter(hud, "txtTanksTargets", 190.0f, "hud_tanks", {0.4f, 0.6f, 0.2f, 1.0f});
+  ui.txtJetsTargets = counter(hud, "txtJetsTargets", 155.0f, "hud_jets", {0.9f, 0.5f, 0.1f, 1.0f});
+  engine::Button& pause = action(hud, root, "btnPause", {590.0f, 320.0f}, {70.0f, 70.0f}, kButton, "", "Pause");
+  widgets::label(pause.object(), "Caption", {0.0f, 0.0f}, {70.0f, 70.0f}, "II", 32);
+}
+
+void buildPanels(engine::Object& gameplay, engine::Object& root, UIManager& ui, std::vector<engine::Object*>& panels) {
+  engine::Object& instruction = panel(gameplay, uinames::kInstructionPanel, {760.0f, 340.0f}, "");
+  engine::Text& ins = widgets::label(instruction, "txtIns", {0.0f, 30.0f}, {700.0f, 180.0f}, "", 30);
+  ins.object().addComponent<engine::Localize>();
+  ui.txtIns = ins;
+  action(instruction, root, "btnOk", {0.0f, -120.0f}, {220.0f, 70.0f}, kPlay, "Ok", "Ok");
+
+  engine::Object& paused = panel(gameplay, uinames::kPausePanel, {520.0f, 420.0f}, "Pause");
+  action(paused, root, "btnResume", {0.0f, 60.0f}, {300.0f, 70.0f}, kPlay, "Resume", "Resume");
+  action(paused, root, "btnRestart", {0.0f, -30.0f}, {300.0f, 70.0f}, kButton, "Restart", "Restart");
+  action(paused, root, "btnMainMenu", {0.0f, -120.0f}, {300.0f, 70.0f}, kButton, "MainMenu", "MainMenu");
+
+  engine::Object& over = panel(gameplay, uinames::kGameOverPanel, {640.0f, 400.0f}, "LevelFailed");
+  widgets::image(over, "CoinIcon", {-60.0f, 30.0f}, {40.0f, 40.0f}, kGold);
+  ui.txtFailCash = widgets::label(over, "txtFailCash", {40.0f, 30.0f}, {200.0f, 60.0f}, "", 40);
+  ui.btnSkipLevel =
+      action(over, root, "btnSkipLevel", {-150.0f, -110.0f}, {260.0f, 70.0f}, kGold, "SkipLevel", "SkipLevel").object();
+  action(over, root, "btnRetry", {150.0f, -110.0f}, {260.0f, 70.0f}, kButton, "Restart", "Restart");
+
+  engine::Object& complete = panel(gameplay, uinames::kLevelCompletePanel, {640.0f, 400.0f}, "LevelComplete");
+  widgets::image(complete, "CoinIcon", {-60.0f, 30.0f}, {40.0f, 40.0f}, kGold);
+  ui.txtSuccessTotalCash = widgets::label(complete, "txtSuccessTotalCash", {40.0f, 30.0f}, {200.0f, 60.0f}, "", 40);
+  ui.btn2xCoins = action(complete, root, "btn2xCoins", {-150.0f, -110.0f}, {280.0f, 70.0f}, kGold, "Coins2x",
+                         "Coin2XWatchVideo")
+                      .object();
+  action(complete, root, "btnNext", {150.0f, -110.0f}, {260.0f, 70.0f}, kPlay, "Next", "NextLevel");
+
+  engine::Object& rating = panel(gameplay, uinames::kRatingPanel, {640.0f, 340.0f}, "RateUs");
+  action(rating, root, "btnRateNow", {-140.0f, -80.0f}, {240.0f, 70.0f}, kPlay, "RateNow", "RateNow");
+  action(rating, root, "btnCloseRate", {140.0f, -80.0f}, {240.0f, 70.0f}, kButton, "Later", "CloseNativeRate");
+
+  panels = {&instruction, &paused, &over, &complete, &rating};
+}
+
+// What each wired event of the UI manager shows or hides.
+void wireEvents(UIManager& ui, engine::Object& root, const std::vector<engine::Object*>& panels) {
+  auto show = [&root](engine::WiredEvent& event, const std::string& name) { event.addCall(root, "Show " + name); };
+  auto hide = [&root](engine::WiredEvent& event, const std::string& name) { event.addCall(root, "Hide " + name); };
+  // The UI manager outlives the level: a new level (a restart, the next one) starts from a clean HUD.
+  for (engine::Object* p : panels) hide(ui.EventBeforeStart, p->name());
+  hide(ui.EventBeforeStart, ui.MainPnl->name());
+  show(ui.EventBeforeStart, ui.btn2xCoins->name());
+  show(ui.EventInstruction, uinames::kInstructionPanel);
+  hide(ui.EventGameStart, uinames::kInstructionPanel);
+  show(ui.EventGamePause, uinames::kPausePanel);
+  hide(ui.EventGameResume, uinames::kPausePanel);
+  show(ui.EventGameOver, uinames::kGameOverPanel);
+  hide(ui.EventLevelUp, uinames::kRatingPanel);
+  show(ui.EventLevelUp, uinames::kLevelCompletePanel);
+  show(ui.EventLevelUpRate, uinames::kRatingPanel);
+}
+
+}  // namespace
+
+void buildUiManagerTemplate(engine::Object& root) {
+  root.addComponent<engine::Canvas>().setSortOrder(kSortOrder);
+  root.addComponent<engine::RectTransform>();
+  UIManager& ui = root.addComponent<UIManager>();
+
+  auto& click = root.addComponent<engine::AudioSource>();
+  click.clip = engine::AudioClip::make("click", 0.15f);
+  ui.Buttonsound = click;
+  ui.AudioMaster = std::make_shared<engine::AudioMixer>("Master");
+  ui.AudioMaster->exposeParameter("MusicVol", 0.0f);
+  ui.AudioMaster->exposeParameter("SoundVol", 0.0f);
+
+  engine::Object& menu = widgets::fill(root, uinames::kMainMenuRoot).object();
+  menu.setActive(false);
+  ui.rootMainMenu = menu;
+  buildMainMenu(menu, root, ui);
+
+  engine::Object& gameplay = widgets::fill(root, uinames::kGameplayRoot).object();
+  gameplay.setActive(false);
+  ui.rootGameplay = gameplay;
+  engine::Object& hud = widgets::fill(gameplay, "MainPnl").object();
+  ui.MainPnl = hud;
+  buildHud(hud, root, ui);
+  std::vector<engine::Object*> panels;
+  buildPanels(gameplay, root, ui, panels);
+
+  auto& switcher = root.addComponent<PanelSwitch>();
+  for (engine::Object* p : panels) switcher.targets.push_back(p);
+  switcher.targets.push_back(hud);
+  switcher.targets.push_back(ui.btn2xCoins);
+  wireEvents(ui, root, panels);
+}
+
+}  // namespace mechshift
