@@ -32,22 +32,20 @@ void Engine::step(float realStep) {
   Engine* outer = current_;
   current_ = this;
 
-  // Walked by index: a hook may create another system (a first preference change, a first sound), which
-  // can move the list.
-  for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->beginFrame();
+  forEachSystem(&EngineSystem::beginFrame);
   advanceClock(realStep);
   scenes_.processRequests(clock_.unscaledDeltaTime);
   lifecycle_.runPendingStarts();
   runPhysicsSteps();
   lifecycle_.runList(LifecycleRunner::kUpdateList);
   sequences_.run(SequenceRunner::Phase::AfterUpdate);
-  for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->afterUpdate();
+  forEachSystem(&EngineSystem::afterUpdate);
   lifecycle_.runList(LifecycleRunner::kLateList);
-  for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->render();
+  forEachSystem(&EngineSystem::render);
   sequences_.run(SequenceRunner::Phase::EndOfFrame);
   lifecycle_.runDestructions(clock_.time);
   sequences_.collect();
-  for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->endFrame();
+  forEachSystem(&EngineSystem::endFrame);
 
   current_ = outer;
 }
@@ -69,7 +67,7 @@ void Engine::runPhysicsSteps() {
     clock_.fixedTime += Time::kFixedDeltaTime;
     clock_.inPhysicsStep = true;
     lifecycle_.runList(LifecycleRunner::kFixedList);
-    for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->physicsStep(Time::kFixedDeltaTime);
+    forEachSystem(&EngineSystem::physicsStep, Time::kFixedDeltaTime);
     sequences_.run(SequenceRunner::Phase::AfterPhysicsStep);
     clock_.inPhysicsStep = false;
   }

@@ -63,6 +63,12 @@ class Engine {
   bool quitRequested() const { return quitRequested_; }
 
  private:
+  // Walked by index: a hook may create another system (a first preference change, a first sound), which
+  // can move the list.
+  template <class Hook, class... Args>
+  void forEachSystem(Hook hook, Args... args) {
+    for (std::size_t i = 0; i < systems_.size(); ++i) (systems_[i].get()->*hook)(args...);
+  }
   void advanceClock(float realStep);
   void runPhysicsSteps();
 
