@@ -1,7 +1,6 @@
 #include "app/headless/HeadlessRunner.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "app/cli/CommandLine.h"
 #include "app/cli/PathCheck.h"
@@ -21,9 +20,7 @@ namespace mechshift::app {
 
 namespace {
 
-long framesFor(double seconds) {
-  return static_cast<long>(std::ceil(seconds / HeadlessRunner::kFrameStep - 1e-6));
-}
+long framesFor(double seconds) { return ReplayPlayer::framesFor(seconds, HeadlessRunner::kFrameStep); }
 
 }  // namespace
 

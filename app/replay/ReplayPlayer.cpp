@@ -30,15 +30,16 @@ void releaseEnded(Map& until, long frame, Release release) {
 
 ReplayPlayer::ReplayPlayer(ReplayScript script, float frameStep) : script_(std::move(script)), frameStep_(frameStep) {}
 
-long ReplayPlayer::frameAt(double time) const {
+long ReplayPlayer::framesFor(double seconds, double frameStep) {
   // The tolerance absorbs decimal times that are a whole number of frames ("0.5" at 1/60 s).
-  return std::max(1L, static_cast<long>(std::ceil(time / frameStep_ - 1e-6)));
+  return static_cast<long>(std::ceil(seconds / frameStep - 1e-6));
 }
+
+long ReplayPlayer::frameAt(double time) const { return std::max(1L, framesFor(time, frameStep_)); }
 
 long ReplayPlayer::endFrame(const ReplayStep& step, long startFrame) const {
   // Counted from the start frame, so a step at time 0 (played in frame 1) lasts as long as any other.
-  long frames = static_cast<long>(std::ceil(step.duration / frameStep_ - 1e-6));
-  return startFrame + std::max(1L, frames);
+  return startFrame + std::max(1L, framesFor(step.duration, frameStep_));
 }
 
 long ReplayPlayer::lastFrame() const {

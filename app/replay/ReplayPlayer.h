@@ -24,6 +24,8 @@ class ReplayPlayer {
   void beginFrame(long frame);
   // The frame in which the last step ends (0 for an empty replay).
   long lastFrame() const;
+  // Whole frames of `frameStep` needed to cover `seconds` (a hair's tolerance for decimal times).
+  static long framesFor(double seconds, double frameStep);
 
  private:
   long frameAt(double time) const;

@@ -35,6 +35,13 @@ class ReplayError : public std::runtime_error {
 
 // A replay parsed whole before the run starts, so a bad line stops the run before anything is written.
 // Steps are kept in time order; steps at the same time keep their file order.
+//
+// One step per line, times in seconds of run time, '#' starts a comment:
+//   0.5  click MainMenu/btnPlay    the button at this object path, or the one object of that name
+//   2.0  press Jump                button down for one frame
+//   2.0  hold Sprint 2.5           button held for 2.5 s
+//   3.0  axis Vertical 1.0 1.5     axis at 1.0 for 1.5 s, then 0
+//   4.0  key K 0.2                 key held for 0.2 s (names as engine::keyCodeFromName reads them)
 class ReplayScript {
  public:
   // `source` names the text in error messages (usually the file name).

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace mechshift::app {
+
+// How the desktop window opens and how long a session lasts.
+struct DesktopOptions {
+  std::string title = "Mechshift";
+  // Window size in screen coordinates; the game's screen is the drawable size in pixels (larger on
+  // high-density displays).
+  int width = 1280;
+  int height = 720;
+  bool vsync = true;
+  // Upper bound on frames per second when vsync is off or unsupported, so an idle menu does not spin a
+  // core at full speed.
+  int maxFps = 120;
+  // Stop after this many frames (demos, scripted sessions); without it the session lasts until the
+  // window closes or the game quits.
+  std::optional<long> frameLimit;
+  // Asked once per frame; true ends the session (Ctrl+C from the terminal).
+  std::function<bool()> stopRequested;
+  // Called with the frame's number (from 1) just before it is stepped, after the window's own input has
+  // been fed: where a replay adds its steps.
+  std::function<void(long frame)> beforeFrame;
+};
+
+}  // namespace mechshift::app
