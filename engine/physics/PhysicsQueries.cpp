@@ -92,8 +92,10 @@ struct SweepCallback : btCollisionWorld::ConvexResultCallback {
     btVector3 normal = normalInWorldSpace
                            ? result.m_hitNormalLocal
                            : result.m_hitCollisionObject->getWorldTransform().getBasis() * result.m_hitNormalLocal;
-    // A sweep starting inside something, or leaving a surface it touches, is not stopped by it.
-    if (result.m_hitFraction <= 0.0f || normal.dot(direction) >= 0.0f) return m_closestHitFraction;
+    // A sweep leaving a surface it touches is not stopped by it. A sphere cast starting inside something
+    // does not report it; a character starting against a wall is stopped by it.
+    if (normal.dot(direction) >= 0.0f) return m_closestHitFraction;
+    if (result.m_hitFraction <= 0.0f && !mover) return m_closestHitFraction;
     best = {result.m_hitFraction, toGlm(normal.safeNormalize()), toGlm(result.m_hitPointLocal), entry};
     m_closestHitFraction = result.m_hitFraction;
     return result.m_hitFraction;
@@ -261,7 +263,7 @@ bool PhysicsWorld::sweepCharacter(const CharacterController& controller, glm::ve
   return true;
 }
 
-glm::vec3 PhysicsWorld::depenetrateCharacter(const CharacterController& controller, glm::vec3 center) {
+glm::vec3 PhysicsWorld::depenetrateCharacter(const CharacterController& controller, glm::vec3 center, float clearance) {
   const ColliderEntry* entry = controller.entry_;
   if (!entry || !entry->shape.shape) return center;
   btCollisionObject probe;
@@ -276,7 +278,7 @@ glm::vec3 PhysicsWorld::depenetrateCharacter(const CharacterController& controll
     callback.rules.mover = entry;
     bullet_->world.contactTest(&probe, callback);
     if (callback.deepest <= 0.0f) break;
-    center += toGlm(callback.push);
+    center += toGlm(callback.push) * ((callback.deepest + clearance) / callback.deepest);
   }
   return center;
 }

@@ -91,8 +91,9 @@ class PhysicsWorld : public EngineSystem {
     glm::vec3 normal{0.0f};
   };
   bool sweepCharacter(const CharacterController& controller, glm::vec3 from, glm::vec3 to, SweepHit& hit);
-  // Pushes a capsule centre out of the solids it overlaps; returns the corrected centre.
-  glm::vec3 depenetrateCharacter(const CharacterController& controller, glm::vec3 center);
+  // Pushes a capsule centre out of the solids it overlaps, `clearance` beyond touching; returns the
+  // corrected centre.
+  glm::vec3 depenetrateCharacter(const CharacterController& controller, glm::vec3 center, float clearance);
   // Puts the controller's collision object where its transform now is.
   void placeCharacter(CharacterController& controller);
   // Brings the Bullet objects up to date if this frame has not done so yet.

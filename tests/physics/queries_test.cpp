@@ -1,0 +1,193 @@
+#include <algorithm>
+
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/MeshCollider.h"
+#include "engine/physics/Physics.h"
+#include "tests/physics/PhysicsTestSupport.h"
+
+namespace {
+
+using engine::Physics;
+using engine::QueryTriggers;
+using engine::RaycastHit;
+using physics_test::PhysicsTest;
+
+const glm::vec3 kForward(0.0f, 0.0f, 1.0f);
+
+TEST_F(PhysicsTest, RaycastReportsTheNearestHitWithPointNormalAndDistance) {
+  engine::Object& near = box("Near", {0.0f, 0.0f, 5.0f});
+  box("Far", {0.0f, 0.0f, 10.0f});
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::raycast({0.0f, 0.0f, 0.0f}, kForward * 3.0f, hit));  // direction need not be unit
+  EXPECT_EQ(hit.collider, near.getComponent<engine::BoxCollider>());
+  EXPECT_EQ(&hit.object(), &near);
+  EXPECT_EQ(hit.rigidbody, nullptr);
+  EXPECT_NEAR(hit.distance, 4.5f, 1e-3f);
+  EXPECT_NEAR(hit.point.z, 4.5f, 1e-3f);
+  EXPECT_NEAR(hit.normal.z, -1.0f, 1e-4f);
+  // Limited distance, zero direction and non-finite input.
+  EXPECT_FALSE(Physics::raycast({0.0f, 0.0f, 0.0f}, kForward, 4.0f));
+  EXPECT_TRUE(Physics::raycast({0.0f, 0.0f, 0.0f}, kForward, 4.6f));
+  EXPECT_FALSE(Physics::raycast({0.0f, 0.0f, 0.0f}, glm::vec3(0.0f)));
+  EXPECT_FALSE(Physics::raycast({0.0f, std::nanf(""), 0.0f}, kForward));
+  EXPECT_FALSE(Physics::raycast({0.0f, 0.0f, 0.0f}, -kForward));
+}
+
+TEST_F(PhysicsTest, LayerMaskFiltersWhatARaySees) {
+  engine::Object& glass = box("Glass", {0.0f, 0.0f, 5.0f});
+  glass.setLayer(8);
+  engine::Object& wall = box("Wall", {0.0f, 0.0f, 10.0f});
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::raycast({0.0f, 0.0f, 0.0f}, kForward, hit));
+  EXPECT_EQ(&hit.object(), &glass);
+  ASSERT_TRUE(Physics::raycast({0.0f, 0.0f, 0.0f}, kForward, hit, Physics::kInfinity, ~(1 << 8)));
+  EXPECT_EQ(&hit.object(), &wall);
+  EXPECT_FALSE(Physics::raycast({0.0f, 0.0f, 0.0f}, kForward, Physics::kInfinity, 1 << 3));
+  // The ignore-raycast layer is left out of the default mask only.
+  wall.setLayer(Physics::kIgnoreRaycastLayer);
+  glass.setLayer(0);
+  ASSERT_TRUE(Physics::raycast({0.0f, 0.0f, 20.0f}, -kForward, hit));
+  EXPECT_EQ(&hit.object(), &glass);
+  ASSERT_TRUE(Physics::raycast({0.0f, 0.0f, 20.0f}, -kForward, hit, Physics::kInfinity, Physics::kAllLayers));
+  EXPECT_EQ(&hit.object(), &wall);
+}
+
+TEST_F(PhysicsTest, TriggersAreHitUnlessTheQueryIgnoresThem) {
+  engine::Object& zone = box("Zone", {0.0f, 0.0f, 5.0f});
+  zone.getComponent<engine::BoxCollider>()->setIsTrigger(true);
+  engine::Object& wall = box("Wall", {0.0f, 0.0f, 10.0f});
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::raycast({0.0f, 0.0f, 0.0f}, kForward, hit));
+  EXPECT_EQ(&hit.object(), &zone);
+  ASSERT_TRUE(Physics::raycast({0.0f, 0.0f, 0.0f}, kForward, hit, Physics::kInfinity, Physics::kDefaultRaycastLayers,
+                               QueryTriggers::Ignore));
+  EXPECT_EQ(&hit.object(), &wall);
+  EXPECT_EQ(Physics::overlapSphere({0.0f, 0.0f, 5.0f}, 0.1f, Physics::kAllLayers, QueryTriggers::Ignore).size(), 0u);
+  EXPECT_EQ(Physics::overlapSphere({0.0f, 0.0f, 5.0f}, 0.1f).size(), 1u);
+}
+
+TEST_F(PhysicsTest, RaycastAllListsEveryHitNearestFirst) {
+  box("C", {0.0f, 0.0f, 9.0f});
+  box("A", {0.0f, 0.0f, 3.0f});
+  box("B", {0.0f, 0.0f, 6.0f});
+  auto hits = Physics::raycastAll({0.0f, 0.0f, 0.0f}, kForward);
+  ASSERT_EQ(hits.size(), 3u);
+  EXPECT_EQ(hits[0].object().name(), "A");
+  EXPECT_EQ(hits[1].object().name(), "B");
+  EXPECT_EQ(hits[2].object().name(), "C");
+  EXPECT_NEAR(hits[1].distance, 5.5f, 1e-3f);
+  EXPECT_EQ(Physics::raycastAll({0.0f, 0.0f, 0.0f}, kForward, 7.0f).size(), 2u);
+}
+
+TEST_F(PhysicsTest, LinecastStopsAtItsEnd) {
+  engine::Object& post = box("Post", {0.0f, 0.0f, 5.0f});
+  EXPECT_FALSE(Physics::linecast({0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 4.4f}));
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::linecast({0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 8.0f}, hit));
+  EXPECT_EQ(&hit.object(), &post);
+  EXPECT_NEAR(hit.distance, 4.5f, 1e-3f);
+}
+
+TEST_F(PhysicsTest, SphereCastHitsWhatAThinnerRayMisses) {
+  engine::Object& pillar = box("Pillar", {0.0f, 0.0f, 5.0f});
+  glm::vec3 origin(0.8f, 0.0f, 0.0f);  // 0.3 beside the pillar's edge
+  EXPECT_FALSE(Physics::raycast(origin, kForward));
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::sphereCast(origin, 0.5f, kForward, hit));
+  EXPECT_EQ(&hit.object(), &pillar);
+  // The sphere first touches the pillar's edge (x 0.5, z 4.5) when its centre is 0.4 before it. Bullet
+  // rounds box edges by its collision margin, so grazing hits come a little late.
+  EXPECT_NEAR(hit.distance, 4.1f, 0.05f);
+  EXPECT_NEAR(hit.point.x, 0.5f, 0.03f);
+  EXPECT_NEAR(hit.point.z, 4.5f, 0.03f);
+  // Head on, the hit is exact.
+  ASSERT_TRUE(Physics::sphereCast({0.2f, 0.0f, 0.0f}, 0.5f, kForward, hit));
+  EXPECT_NEAR(hit.distance, 4.0f, 1e-3f);
+  EXPECT_NEAR(hit.normal.z, -1.0f, 1e-3f);
+  EXPECT_FALSE(Physics::sphereCast(origin, 0.2f, kForward, hit));
+  EXPECT_FALSE(Physics::sphereCast(origin, 0.5f, kForward, hit, 4.0f));
+  // What the sphere already overlaps at its start is not reported.
+  EXPECT_FALSE(Physics::sphereCast({0.0f, 0.0f, 5.0f}, 0.5f, kForward, hit, 3.0f));
+}
+
+TEST_F(PhysicsTest, OverlapSphereFindsEachColliderOnce) {
+  box("Inside", {0.0f, 0.0f, 0.0f});
+  box("Edge", {2.4f, 0.0f, 0.0f});  // face at 1.9
+  box("Outside", {0.0f, 0.0f, 3.0f});
+  engine::Rigidbody& body = ball("Body", {-1.5f, 0.0f, 0.0f});
+  body.setUseGravity(false);
+  auto found = Physics::overlapSphere({0.0f, 0.0f, 0.0f}, 2.0f);
+  std::vector<std::string> names;
+  for (auto* c : found) names.push_back(c->object().name());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"Body", "Edge", "Inside"}));
+  EXPECT_TRUE(Physics::overlapSphere({0.0f, 0.0f, 0.0f}, 0.0f).empty());
+}
+
+TEST_F(PhysicsTest, QueriesSeeCollidersAddedAndMovedBeforeThem) {
+  EXPECT_FALSE(Physics::raycast({0.0f, 0.0f, 0.0f}, kForward));
+  engine::Object& door = box("Door", {0.0f, 0.0f, 5.0f});
+  EXPECT_TRUE(Physics::raycast({0.0f, 0.0f, 0.0f}, kForward));  // added this frame
+  steps(1);
+  door.transform().setPosition({10.0f, 0.0f, 5.0f});
+  steps(1);
+  EXPECT_FALSE(Physics::raycast({0.0f, 0.0f, 0.0f}, kForward));
+  // A move made since this frame's first query needs an explicit sync.
+  door.transform().setPosition({0.0f, 0.0f, 5.0f});
+  Physics::syncTransforms();
+  EXPECT_TRUE(Physics::raycast({0.0f, 0.0f, 0.0f}, kForward));
+  door.setActive(false);
+  EXPECT_FALSE(Physics::raycast({0.0f, 0.0f, 0.0f}, kForward));
+}
+
+TEST_F(PhysicsTest, MeshColliderIsHitOnItsTrianglesAndHoldsBodies) {
+  // A 20 x 20 ground quad at height 1, and a ramp triangle.
+  engine::Object& ground = make("Ground");
+  ground.transform().setPosition({0.0f, 1.0f, 0.0f});
+  auto& mesh = ground.addComponent<engine::MeshCollider>();
+  mesh.setMesh({{-10, 0, -10}, {10, 0, -10}, {10, 0, 10}, {-10, 0, 10}}, {0, 2, 1, 0, 3, 2});
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::raycast({3.0f, 5.0f, 3.0f}, {0.0f, -1.0f, 0.0f}, hit));
+  EXPECT_EQ(hit.collider, &mesh);
+  EXPECT_NEAR(hit.distance, 4.0f, 1e-3f);
+  EXPECT_NEAR(std::abs(hit.normal.y), 1.0f, 1e-4f);
+  EXPECT_FALSE(Physics::raycast({30.0f, 5.0f, 3.0f}, {0.0f, -1.0f, 0.0f}));
+  engine::Rigidbody& body = ball("Ball", {0.0f, 3.0f, 0.0f});
+  steps(60);
+  EXPECT_NEAR(body.transform().position().y, 1.5f, 0.03f);
+  engine::Bounds b = mesh.bounds();
+  EXPECT_NEAR(b.min().x, -10.0f, 1e-3f);
+  EXPECT_NEAR(b.max().y, 1.0f, 1e-3f);
+}
+
+TEST_F(PhysicsTest, ColliderBoundsFollowShapeScaleAndCentre) {
+  engine::Object& o = make("Shape");
+  o.transform().setPosition({1.0f, 2.0f, 3.0f});
+  o.transform().setLocalScale({2.0f, 2.0f, 2.0f});
+  auto& capsule = o.addComponent<engine::CapsuleCollider>();
+  capsule.setCenter({0.0f, 1.0f, 0.0f});
+  engine::Bounds b = capsule.bounds();
+  EXPECT_NEAR(b.center.y, 4.0f, 1e-4f);
+  EXPECT_NEAR(b.extents.x, 1.0f, 1e-4f);
+  EXPECT_NEAR(b.extents.y, 2.0f, 1e-4f);
+  capsule.setDirection(2);
+  b = capsule.bounds();
+  EXPECT_NEAR(b.extents.z, 2.0f, 1e-4f);
+  EXPECT_NEAR(b.extents.y, 1.0f, 1e-4f);
+  // The changed capsule is what rays meet.
+  steps(1);
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::raycast({1.0f, 4.0f, -10.0f}, kForward, hit));
+  EXPECT_NEAR(hit.point.z, 1.0f, 1e-2f);
+}
+
+TEST_F(PhysicsTest, SphereRadiusChangesAtRunTime) {
+  engine::Object& o = make("Detector");
+  auto& sphere = o.addComponent<engine::SphereCollider>();
+  EXPECT_FALSE(Physics::raycast({3.0f, 0.0f, -10.0f}, kForward));
+  sphere.setRadius(5.0f);
+  EXPECT_TRUE(Physics::raycast({3.0f, 0.0f, -10.0f}, kForward));
+  EXPECT_NEAR(sphere.bounds().extents.x, 5.0f, 1e-4f);
+}
+
+}  // namespace

@@ -1,0 +1,228 @@
+#include "engine/physics/Physics.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "tests/physics/PhysicsTestSupport.h"
+
+namespace {
+
+using engine::Physics;
+using physics_test::ContactLog;
+using physics_test::PhysicsTest;
+
+class TriggerTest : public PhysicsTest {
+ protected:
+  // A static trigger box of edge 2 at the origin, and a weightless ball that can be moved through it.
+  void SetUp() override {
+    Physics::setGravity({0.0f, 0.0f, 0.0f});
+    engine::Object& zone = box("Zone", {0.0f, 0.0f, 0.0f}, glm::vec3(2.0f));
+    trigger = zone.getComponent<engine::BoxCollider>();
+    trigger->setIsTrigger(true);
+    zoneLog = &zone.addComponent<ContactLog>();
+  }
+  engine::Rigidbody& visitor(glm::vec3 position) {
+    engine::Rigidbody& body = ball("Visitor", position);
+    visitorLog = &body.object().addComponent<ContactLog>();
+    return body;
+  }
+
+  engine::BoxCollider* trigger = nullptr;
+  ContactLog* zoneLog = nullptr;
+  ContactLog* visitorLog = nullptr;
+};
+
+TEST_F(TriggerTest, BodyPassingThroughGetsOneEnterAStayEveryStepInsideAndOneExit) {
+  // 0.1 per step: the ball overlaps the zone (|x| < 1.5) after steps 36 to 65.
+  engine::Rigidbody& body = visitor({-5.05f, 0.0f, 0.0f});
+  body.setVelocity({5.0f, 0.0f, 0.0f});
+  steps(35);
+  EXPECT_EQ(zoneLog->triggerEnter, 0);
+  steps(1);
+  EXPECT_EQ(zoneLog->triggerEnter, 1);
+  steps(40);
+  for (ContactLog* log : {zoneLog, visitorLog}) {
+    EXPECT_EQ(log->triggerEnter, 1);
+    EXPECT_EQ(log->triggerStay, 29);
+    EXPECT_EQ(log->triggerExit, 1);
+    EXPECT_EQ(log->collisionEnter, 0);  // a trigger never makes contact
+  }
+  EXPECT_EQ(zoneLog->triggerOthers.front(), body.object().getComponent<engine::SphereCollider>());
+  EXPECT_EQ(visitorLog->triggerOthers.front(), trigger);
+  EXPECT_NEAR(body.velocity().x, 5.0f, 1e-5f);  // and never slows anything down
+}
+
+TEST_F(TriggerTest, TriggerDeactivatedWhileOccupiedEndsWithOneExitAndNoMoreStays) {
+  visitor({0.0f, 0.0f, 0.0f});
+  steps(5);
+  EXPECT_EQ(visitorLog->triggerEnter, 1);
+  EXPECT_EQ(visitorLog->triggerStay, 4);
+  trigger->object().setActive(false);
+  // The exit comes at once, to both sides.
+  EXPECT_EQ(visitorLog->triggerExit, 1);
+  EXPECT_EQ(zoneLog->triggerExit, 1);
+  steps(10);
+  EXPECT_EQ(visitorLog->triggerStay, 4);
+  EXPECT_EQ(visitorLog->triggerExit, 1);
+  EXPECT_EQ(zoneLog->triggerStay, 4);
+  // Back on, it is a new visit.
+  trigger->object().setActive(true);
+  steps(1);
+  EXPECT_EQ(visitorLog->triggerEnter, 2);
+  EXPECT_EQ(zoneLog->triggerEnter, 2);
+}
+
+TEST_F(TriggerTest, OccupantDestroyedOrDisabledInsideGetsNoMoreStays) {
+  engine::Rigidbody& body = visitor({0.0f, 0.0f, 0.0f});
+  steps(3);
+  body.object().getComponent<engine::SphereCollider>()->setEnabled(false);
+  EXPECT_EQ(zoneLog->triggerExit, 1);
+  steps(3);
+  EXPECT_EQ(zoneLog->triggerStay, 2);
+  body.object().getComponent<engine::SphereCollider>()->setEnabled(true);
+  steps(3);
+  EXPECT_EQ(zoneLog->triggerEnter, 2);
+  // Destruction happens at the end of the next frame, after that frame's step.
+  engine::Object::destroy(&body.object());
+  steps(1);
+  EXPECT_EQ(zoneLog->triggerExit, 2);
+  EXPECT_EQ(zoneLog->triggerStay, 5);
+  steps(3);
+  EXPECT_EQ(zoneLog->triggerExit, 2);
+  EXPECT_EQ(zoneLog->triggerStay, 5);
+  EXPECT_EQ(engine::PhysicsWorld::current().contactPairCount(), 0u);
+}
+
+TEST_F(TriggerTest, StaticCollidersDoNotSetOffStaticTriggers) {
+  engine::Object& rock = box("Rock", {0.0f, 0.0f, 0.0f});
+  auto& rockLog = rock.addComponent<ContactLog>();
+  steps(3);
+  EXPECT_EQ(rockLog.triggerEnter, 0);
+  // A kinematic body does.
+  rock.addComponent<engine::Rigidbody>().setIsKinematic(true);
+  steps(1);
+  EXPECT_EQ(rockLog.triggerEnter, 1);
+}
+
+TEST_F(TriggerTest, MovedStaticTriggerFindsBodiesItIsMovedOnto) {
+  visitor({10.0f, 0.0f, 0.0f});
+  steps(2);
+  EXPECT_EQ(visitorLog->triggerEnter, 0);
+  trigger->transform().setPosition({10.0f, 0.0f, 0.0f});
+  steps(1);
+  EXPECT_EQ(visitorLog->triggerEnter, 1);
+  // Growing the trigger at run time reaches further.
+  trigger->transform().setPosition({0.0f, 0.0f, 0.0f});
+  steps(1);
+  EXPECT_EQ(visitorLog->triggerExit, 1);
+  trigger->setSize(glm::vec3(30.0f));
+  steps(1);
+  EXPECT_EQ(visitorLog->triggerEnter, 2);
+}
+
+TEST_F(TriggerTest, IgnoredPairStaysIgnoredThroughLaterVisits) {
+  // Like a detector that switches off whatever it meets that is not the player.
+  struct Detector : engine::Component {
+    int entries = 0;
+    void onTriggerEnter(engine::Collider& other) override {
+      ++entries;
+      Physics::ignoreCollision(*object().getComponent<engine::BoxCollider>(), other);
+    }
+  };
+  auto& detector = trigger->object().addComponent<Detector>();
+  engine::Rigidbody& body = visitor({0.0f, 0.0f, 0.0f});
+  steps(3);
+  EXPECT_EQ(detector.entries, 1);
+  EXPECT_EQ(zoneLog->triggerExit, 1);  // the ignore ends the overlap
+  for (float x : {10.0f, 0.0f, 10.0f, 0.5f}) {
+    body.setPosition({x, 0.0f, 0.0f});
+    steps(2);
+  }
+  EXPECT_EQ(detector.entries, 1);
+  EXPECT_EQ(zoneLog->triggerEnter, 1);
+  EXPECT_EQ(zoneLog->triggerStay, 0);
+  EXPECT_EQ(visitorLog->triggerEnter, 1);
+
+  // A second visitor is not affected.
+  engine::Rigidbody& other = ball("Other", {0.0f, 0.0f, 0.0f});
+  steps(1);
+  EXPECT_EQ(detector.entries, 2);
+  (void)other;
+}
+
+TEST_F(PhysicsTest, IgnoredSolidsPassThroughEachOtherForGood) {
+  engine::BoxCollider& ground = floor(0.0f);
+  engine::Rigidbody& body = ball("Ghost", {0.0f, 2.0f, 0.0f});
+  auto& log = body.object().addComponent<ContactLog>();
+  Physics::ignoreCollision(ground, *body.object().getComponent<engine::SphereCollider>());
+  steps(60);
+  EXPECT_LT(body.transform().position().y, -5.0f);
+  EXPECT_EQ(log.collisionEnter, 0);
+  // Other bodies still land.
+  engine::Rigidbody& solid = ball("Solid", {3.0f, 1.0f, 0.0f});
+  steps(60);
+  EXPECT_NEAR(solid.transform().position().y, 0.5f, 0.03f);
+}
+
+TEST_F(PhysicsTest, IgnoringAPairThatIsAlreadyTouchingSeparatesIt) {
+  engine::BoxCollider& ground = floor(0.0f);
+  engine::Rigidbody& body = ball("Resting", {0.0f, 0.5f, 0.0f});
+  auto& log = body.object().addComponent<ContactLog>();
+  steps(10);
+  EXPECT_EQ(log.collisionEnter, 1);
+  Physics::ignoreCollision(ground, *body.object().getComponent<engine::SphereCollider>());
+  steps(30);
+  EXPECT_EQ(log.collisionExit, 1);
+  EXPECT_EQ(log.collisionEnter, 1);
+  EXPECT_LT(body.transform().position().y, -0.5f);
+}
+
+TEST_F(PhysicsTest, LayerMatrixKeepsLayersApart) {
+  engine::BoxCollider& ground = floor(0.0f);
+  ground.object().setLayer(9);
+  engine::Rigidbody& ghost = ball("Ghost", {0.0f, 2.0f, 0.0f});
+  ghost.object().setLayer(8);
+  engine::Rigidbody& solid = ball("Solid", {3.0f, 2.0f, 0.0f});
+  Physics::ignoreLayerCollision(8, 9);
+  EXPECT_TRUE(Physics::getIgnoreLayerCollision(9, 8));
+  steps(60);
+  EXPECT_LT(ghost.transform().position().y, -2.0f);
+  EXPECT_NEAR(solid.transform().position().y, 0.5f, 0.03f);
+  // Switched back on, a body put above the floor lands again.
+  Physics::ignoreLayerCollision(8, 9, false);
+  ghost.setPosition({0.0f, 2.0f, 0.0f});
+  ghost.setVelocity(glm::vec3(0.0f));
+  steps(60);
+  EXPECT_NEAR(ghost.transform().position().y, 0.5f, 0.03f);
+}
+
+TEST_F(PhysicsTest, ContactCallbacksReachTheBodyOfAChildCollider) {
+  floor(0.0f);
+  engine::Object& cart = make("Cart");
+  cart.transform().setPosition({0.0f, 2.0f, 0.0f});
+  cart.addComponent<engine::Rigidbody>();
+  auto& cartLog = cart.addComponent<ContactLog>();
+  engine::Object& wheel = make("Wheel", &cart);
+  wheel.addComponent<engine::SphereCollider>();
+  auto& wheelLog = wheel.addComponent<ContactLog>();
+  steps(60);
+  EXPECT_EQ(cartLog.collisionEnter, 1);
+  EXPECT_EQ(wheelLog.collisionEnter, 1);
+  EXPECT_EQ(cartLog.lastCollision.object().name(), "Floor");
+}
+
+TEST_F(PhysicsTest, CallbackThatDeactivatesItsOwnObjectEndsThePairCleanly) {
+  floor(0.0f);
+  struct VanishOnImpact : engine::Component {
+    int exits = 0;
+    void onCollisionEnter(const engine::Collision&) override { object().setActive(false); }
+    void onCollisionExit(const engine::Collision&) override { ++exits; }
+  };
+  engine::Rigidbody& body = ball("Shell", {0.0f, 1.0f, 0.0f});
+  auto& shell = body.object().addComponent<VanishOnImpact>();
+  auto& log = body.object().addComponent<ContactLog>();
+  steps(40);
+  EXPECT_FALSE(body.object().activeSelf());
+  EXPECT_EQ(shell.exits, 1);
+  EXPECT_EQ(log.collisionStay, 0);
+  EXPECT_EQ(engine::PhysicsWorld::current().contactPairCount(), 0u);
+}
+
+}  // namespace
