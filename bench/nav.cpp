@@ -81,6 +81,24 @@ void BM_NavPathQuery(benchmark::State& state) {
 }
 BENCHMARK(BM_NavPathQuery);
 
+// The wander of a walking enemy: the nearest mesh point within 75 units of a random point.
+void BM_NavSamplePosition(benchmark::State& state) {
+  engine::Engine engine;
+  engine.scenes().createScene("Town", buildTown);
+  std::mt19937 rng(5);
+  std::uniform_real_distribution<float> coordinate(-kTownSize / 2, kTownSize / 2);
+  std::vector<glm::vec3> points;
+  for (int i = 0; i < 256; ++i) points.emplace_back(coordinate(rng), coordinate(rng) * 0.05f, coordinate(rng));
+  engine::NavMesh::samplePosition({0, 0, 0}, 1.0f, -1);
+  std::size_t i = 0, found = 0;
+  const float radius = static_cast<float>(state.range(0));
+  for (auto _ : state) found += engine::NavMesh::samplePosition(points[i++ % points.size()], radius, 1).has_value();
+  state.counters["per_query"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["found_share"] = static_cast<double>(found) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_NavSamplePosition)->Arg(75);
+
 void BM_NavAgents(benchmark::State& state) {
   engine::Engine engine;
   engine::Scene& scene = engine.scenes().createScene("Town", buildTown);

@@ -4,6 +4,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Object.h"
+#include "engine/core/Templates.h"
 #include "engine/nav/NavMesh.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/nav/NavigationSystem.h"
@@ -231,6 +232,32 @@ TEST_F(NavAgentTest, AnAgentOffTheMeshSaysSoOnceAndStaysPut) {
   frames(1);
   EXPECT_TRUE(a.isOnNavMesh());
   EXPECT_TRUE(a.setDestination({1, 0, 1}));
+}
+
+TEST_F(NavAgentTest, TemplateCopiesTakeTheSettingsAndWalkOnTheirOwn) {
+  floor();
+  engine::Object& robot = engine.templates().add("Robot", [](engine::Object& root) {
+    NavMeshAgent& a = root.addComponent<NavMeshAgent>();
+    a.setSpeed(6.0f);
+    a.setBaseOffset(2.0f);
+    a.setStoppingDistance(1.0f);
+  });
+  engine::Object& first = engine::Templates::instantiate(robot, {-10, 2, 0}, glm::quat(1, 0, 0, 0));
+  engine::Object& second = engine::Templates::instantiate(robot, {-10, 2, 5}, glm::quat(1, 0, 0, 0));
+  NavMeshAgent& a = *first.getComponent<NavMeshAgent>();
+  NavMeshAgent& b = *second.getComponent<NavMeshAgent>();
+  EXPECT_FLOAT_EQ(b.speed(), 6.0f);
+  EXPECT_FLOAT_EQ(b.baseOffset(), 2.0f);
+  EXPECT_FLOAT_EQ(b.stoppingDistance(), 1.0f);
+  ASSERT_TRUE(a.setDestination({10, 0, 0}));
+  ASSERT_TRUE(b.setDestination({10, 0, 5}));
+  frames(30);
+  engine::Object::destroy(&first);  // mid-walk
+  walk(b);
+  EXPECT_NEAR(b.transform().position().x, 9.0f, 0.1f);
+  EXPECT_NEAR(b.transform().position().y, 2.0f, 0.1f);
+  // The template itself never joined the mesh.
+  EXPECT_EQ(robot.transform().position(), glm::vec3(0.0f));
 }
 
 // Same scene, same commands: the same positions, bit for bit.
