@@ -1,64 +1,20 @@
 // The mechshift binary's headless runner, driven as a user or a script would drive it.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
-
-#include <fstream>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
+#include "tests/support/GameProcess.h"
 #include "tests/support/TempDir.h"
-
-extern char** environ;
 
 namespace {
 
 namespace fs = std::filesystem;
+using mechshift::testing::GameRun;
+using mechshift::testing::readFile;
 using mechshift::testing::TempDir;
-
-struct RunResult {
-  int exitCode = -1;
-  std::string out;
-  std::string err;
-};
-
-std::string readFile(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-void writeFile(const fs::path& file, const std::string& text) { std::ofstream(file, std::ios::binary) << text; }
-
-// Runs the game binary without a shell, with stdout and stderr caught in files of `scratch`.
-RunResult runGame(const std::vector<std::string>& args, const fs::path& scratch) {
-  fs::path outFile = scratch / "stdout.txt", errFile = scratch / "stderr.txt";
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  std::vector<std::string> all{MECHSHIFT_BIN};
-  all.insert(all.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (auto& a : all) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  pid_t pid = 0;
-  RunResult result;
-  if (posix_spawn(&pid, MECHSHIFT_BIN, &actions, nullptr, argv.data(), environ) == 0) {
-    int status = 0;
-    waitpid(pid, &status, 0);
-    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  }
-  posix_spawn_file_actions_destroy(&actions);
-  result.out = readFile(outFile);
-  result.err = readFile(errFile);
-  return result;
-}
+using mechshift::testing::writeFile;
 
 int lineCount(const std::string& text) { return static_cast<int>(std::count(text.begin(), text.end(), '\n')); }
 
@@ -66,7 +22,9 @@ class Runner : public ::testing::Test {
  protected:
   fs::path data() const { return tmp / "data"; }
   fs::path report() const { return tmp / "report.json"; }
-  RunResult run(std::vector<std::string> args) { return runGame(args, scratch.path()); }
+  GameRun run(const std::vector<std::string>& args) {
+    return mechshift::testing::runBinary(MECHSHIFT_BIN, args, scratch.path());
+  }
   nlohmann::json readReport() const { return nlohmann::json::parse(readFile(report())); }
 
   TempDir tmp;
@@ -156,6 +114,18 @@ TEST_F(Runner, AnUnwritableDataDirectoryIsRefusedBeforeItsStoreIsTouched) {
   EXPECT_EQ(lineCount(r.err), 1) << r.err;
   EXPECT_TRUE(fs::is_empty(data()));
   EXPECT_FALSE(fs::exists(report()));
+}
+
+TEST_F(Runner, ADamagedPreferenceStoreIsMovedAsideAndTheGameStartsOnDefaults) {
+  fs::create_directories(data());
+  writeFile(data() / "prefs.sqlite", std::string(4096, 'x'));
+  fs::path log = tmp / "log.txt";
+  auto r = run({"--headless", "--frames", "2", "--data-dir", data().string(), "--report", report().string(), "--log",
+                log.string(), "--pref", "Score=9"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_NE(readFile(log).find("warning Preference store "), std::string::npos) << readFile(log);
+  EXPECT_TRUE(fs::exists(data() / "prefs.sqlite.damaged-1"));
+  EXPECT_EQ(readReport()["prefs"], (nlohmann::json{{"Score", 9}}));
 }
 
 TEST_F(Runner, SameReplaySeedAndDataGiveTheSameReportByte) {
