@@ -29,7 +29,8 @@ void buildTown(engine::Scene& scene) {
     for (int z = 0; z < blocks; ++z) {
       engine::Object& b = scene.createObject("building");
       const float height = 8.0f + 4.0f * ((x * 7 + z * 3) % 4);
-      b.transform().setPosition({-kTownSize / 2 + kBlock * (x + 0.5f), height / 2, -kTownSize / 2 + kBlock * (z + 0.5f)});
+      b.transform().setPosition(
+          {-kTownSize / 2 + kBlock * (x + 0.5f), height / 2, -kTownSize / 2 + kBlock * (z + 0.5f)});
       b.addComponent<engine::BoxCollider>().setSize({kBuilding, height, kBuilding});
     }
   }
@@ -74,8 +75,8 @@ void BM_NavPathQuery(benchmark::State& state) {
     complete += path.status == engine::NavMeshPathStatus::Complete;
     corners += path.corners.size();
   }
-  state.counters["per_query"] =
-      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["per_query"] = benchmark::Counter(static_cast<double>(state.iterations()),
+                                                   benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
   state.counters["complete_share"] = static_cast<double>(complete) / static_cast<double>(state.iterations());
   state.counters["corners"] = static_cast<double>(corners) / static_cast<double>(state.iterations());
 }
@@ -93,8 +94,8 @@ void BM_NavSamplePosition(benchmark::State& state) {
   std::size_t i = 0, found = 0;
   const float radius = static_cast<float>(state.range(0));
   for (auto _ : state) found += engine::NavMesh::samplePosition(points[i++ % points.size()], radius, 1).has_value();
-  state.counters["per_query"] =
-      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["per_query"] = benchmark::Counter(static_cast<double>(state.iterations()),
+                                                   benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
   state.counters["found_share"] = static_cast<double>(found) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_NavSamplePosition)->Arg(75);

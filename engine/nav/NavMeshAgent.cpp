@@ -111,7 +111,8 @@ bool NavMeshAgent::placeAt(glm::vec3 point) {
   const NavMeshData::PolyRef ref = mesh_->findNearest(point, mesh_->searchExtents(), filter, nearest);
   if (!ref) {
     placed_ = false;
-    if (!warnedOffMesh_) Log::warning("NavMeshAgent on '" + object().name() + "' is not close enough to the navigation mesh");
+    if (!warnedOffMesh_)
+      Log::warning("NavMeshAgent on '" + object().name() + "' is not close enough to the navigation mesh");
     warnedOffMesh_ = true;
     return false;
   }
@@ -192,7 +193,8 @@ bool NavMeshAgent::setDestination(glm::vec3 target) {
     return false;
   }
   if (!isActiveAndEnabled() || !ensureOnMesh()) {
-    Log::warning("NavMeshAgent on '" + object().name() + "': setDestination needs an active agent on the navigation mesh");
+    Log::warning("NavMeshAgent on '" + object().name() +
+                 "': setDestination needs an active agent on the navigation mesh");
     return false;
   }
   followExternalMove();

@@ -83,7 +83,6 @@ class NavMeshAgent : public Component {
   bool ensureOnMesh();
   bool placeAt(glm::vec3 point);
   void followExternalMove();
-  glm::vec3 steer(float dt);
   void turnToward(glm::vec3 direction, float dt);
   void writeTransform();
   void arrive();

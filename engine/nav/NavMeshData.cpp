@@ -114,7 +114,8 @@ NavMeshData::PolyPath NavMeshData::findPolyPath(PolyRef startRef, glm::vec3 star
   int count = 0;
   // The search is bounded by the query's node pool, so even a target that cannot be reached costs at
   // most one sweep of that many polygons and ends in a partial result.
-  dtStatus status = query_->findPath(startRef, endRef, &start.x, &end.x, &filter, path.polys.data(), &count, kMaxPathPolys);
+  dtStatus status =
+      query_->findPath(startRef, endRef, &start.x, &end.x, &filter, path.polys.data(), &count, kMaxPathPolys);
   if (dtStatusFailed(status) || count == 0) {
     path.polys.clear();
     return path;
@@ -128,7 +129,8 @@ NavMeshData::PolyPath NavMeshData::findPolyPath(PolyRef startRef, glm::vec3 star
   return path;
 }
 
-std::vector<glm::vec3> NavMeshData::straightPath(glm::vec3 start, glm::vec3 end, const PolyRef* polys, int count) const {
+std::vector<glm::vec3> NavMeshData::straightPath(glm::vec3 start, glm::vec3 end, const PolyRef* polys,
+                                                 int count) const {
   std::vector<glm::vec3> out;
   if (count <= 0) return out;
   // A straight path has at most one corner per portal plus its two ends.

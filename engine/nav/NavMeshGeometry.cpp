@@ -38,12 +38,18 @@ void NavMeshGeometry::addBox(const glm::mat4& toWorld, glm::vec3 center, glm::ve
   }
   // Corner i has x from bit 0, y from bit 1, z from bit 2; each face winds clockwise seen from outside.
   static constexpr std::array<std::array<int, 3>, 12> kFaces{{
-      {2, 6, 7}, {2, 7, 3},  // top (+y)
-      {0, 1, 5}, {0, 5, 4},  // bottom (-y)
-      {1, 3, 7}, {1, 7, 5},  // +x
-      {0, 4, 6}, {0, 6, 2},  // -x
-      {4, 5, 7}, {4, 7, 6},  // +z
-      {0, 2, 3}, {0, 3, 1},  // -z
+      {2, 6, 7},
+      {2, 7, 3},  // top (+y)
+      {0, 1, 5},
+      {0, 5, 4},  // bottom (-y)
+      {1, 3, 7},
+      {1, 7, 5},  // +x
+      {0, 4, 6},
+      {0, 6, 2},  // -x
+      {4, 5, 7},
+      {4, 7, 6},  // +z
+      {0, 2, 3},
+      {0, 3, 1},  // -z
   }};
   bool flip = mirrors(toWorld);
   for (const auto& f : kFaces) {

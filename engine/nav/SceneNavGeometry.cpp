@@ -63,7 +63,8 @@ bool addCollider(const Collider& collider, const glm::mat4& toWorld, int area, N
 
 NavMeshGeometry SceneNavGeometry::collect(const Scene& scene) {
   NavMeshGeometry geometry;
-  for (std::size_t i = 0; i < scene.rootCount(); ++i) collectObject(scene.root(i), NavMeshGeometry::kWalkableArea, geometry);
+  for (std::size_t i = 0; i < scene.rootCount(); ++i)
+    collectObject(scene.root(i), NavMeshGeometry::kWalkableArea, geometry);
   return geometry;
 }
 

@@ -126,7 +126,7 @@ TEST_F(NavAgentTest, AnUnreachableDestinationEndsAtTheNearestPointWithoutHanging
 TEST_F(NavAgentTest, BaseOffsetKeepsTheAgentAtHoverHeight) {
   floor();
   box("ramp base", {0, 1, 10}, {10, 2, 6});  // a block 2 high ahead, reached by no ramp
-  NavMeshAgent& a = agent({-10, 10, 0});      // a jet spawned at its hover height
+  NavMeshAgent& a = agent({-10, 10, 0});     // a jet spawned at its hover height
   a.setBaseOffset(10.0f);
   ASSERT_TRUE(a.setDestination({10, 0, 0}));
   EXPECT_NEAR(a.transform().position().y, 10.0f, 0.1f);
@@ -282,7 +282,8 @@ TEST(NavAgentDeterminismTest, TwoRunsMoveAgentsIdentically) {
     for (int frame = 0; frame < 400; ++frame) {
       if (frame % 100 == 0)
         for (std::size_t i = 0; i < agents.size(); ++i)
-          agents[i]->setDestination({float(frame % 200 == 0 ? 10 - 3 * int(i) : -10 + 3 * int(i)), 0, frame % 200 == 0 ? 8.0f : -8.0f});
+          agents[i]->setDestination(
+              {float(frame % 200 == 0 ? 10 - 3 * int(i) : -10 + 3 * int(i)), 0, frame % 200 == 0 ? 8.0f : -8.0f});
       engine.step();
       for (auto* a : agents) trace.push_back(a->transform().position());
     }

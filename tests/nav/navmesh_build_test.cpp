@@ -156,9 +156,12 @@ TEST_F(NavMeshBuildTest, AgentSizeSlopeAndClimbSettingsShapeTheMesh) {
   g.addBox(kIdentity, {-20, 0.15f, 20}, {6, 0.3f, 6});
   g.addBox(kIdentity, {-10, 0.3f, 20}, {6, 0.6f, 6});
   // Ramps 6 long rising toward +x from the floor, centred at x 5 and 15.
-  auto rampTop = [](float angle) { return 3.0f * std::sin(glm::radians(angle)) + 0.1f / std::cos(glm::radians(angle)); };
+  auto rampTop = [](float angle) {
+    return 3.0f * std::sin(glm::radians(angle)) + 0.1f / std::cos(glm::radians(angle));
+  };
   for (float angle : {30.0f, 50.0f}) {
-    glm::mat4 tilt = glm::translate(kIdentity, {angle == 30.0f ? 5.0f : 15.0f, 3.0f * std::sin(glm::radians(angle)), 20.0f});
+    glm::mat4 tilt =
+        glm::translate(kIdentity, {angle == 30.0f ? 5.0f : 15.0f, 3.0f * std::sin(glm::radians(angle)), 20.0f});
     tilt = glm::rotate(tilt, glm::radians(angle), {0, 0, 1});
     g.addBox(tilt, {0, 0, 0}, {6, 0.2f, 6});
   }
@@ -176,7 +179,9 @@ TEST_F(NavMeshBuildTest, AgentSizeSlopeAndClimbSettingsShapeTheMesh) {
       {"low step climbed", defaults, {-20, 0, 14}, {-20, 0.3f, 20}, NavMeshPathStatus::Complete},
       {"high step not climbed", defaults, {-10, 0, 14}, {-10, 0.6f, 20}, NavMeshPathStatus::Partial},
       {"high step with a higher climb",
-       [](engine::NavMeshBuildSettings& s) { s.stepHeight = 0.7f; }, {-10, 0, 14}, {-10, 0.6f, 20},
+       [](engine::NavMeshBuildSettings& s) { s.stepHeight = 0.7f; },
+       {-10, 0, 14},
+       {-10, 0.6f, 20},
        NavMeshPathStatus::Complete},
   };
   for (const Case& c : cases) {

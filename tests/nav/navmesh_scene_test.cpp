@@ -69,11 +69,23 @@ TEST_F(NavSceneTest, OnlyStaticSolidCollidersOfActiveObjectsBecomeGround) {
   };
   const Case cases[] = {
       {"static box", {-20, 1, -20}, [](engine::Object&) {}, true},
-      {"trigger", {-10, 1, -20}, [](engine::Object& o) { o.getComponent<engine::BoxCollider>()->setIsTrigger(true); }, false},
-      {"under a rigid body", {0, 1, -20}, [](engine::Object& o) { o.addComponent<engine::Rigidbody>().setIsKinematic(true); }, false},
+      {"trigger",
+       {-10, 1, -20},
+       [](engine::Object& o) { o.getComponent<engine::BoxCollider>()->setIsTrigger(true); },
+       false},
+      {"under a rigid body",
+       {0, 1, -20},
+       [](engine::Object& o) { o.addComponent<engine::Rigidbody>().setIsKinematic(true); },
+       false},
       {"inactive", {10, 1, -20}, [](engine::Object& o) { o.setActive(false); }, false},
-      {"disabled collider", {20, 1, -20}, [](engine::Object& o) { o.getComponent<engine::BoxCollider>()->setEnabled(false); }, false},
-      {"left out by a modifier", {-20, 1, 0}, [](engine::Object& o) { o.addComponent<engine::NavMeshModifier>().ignoreFromBuild = true; }, false},
+      {"disabled collider",
+       {20, 1, -20},
+       [](engine::Object& o) { o.getComponent<engine::BoxCollider>()->setEnabled(false); },
+       false},
+      {"left out by a modifier",
+       {-20, 1, 0},
+       [](engine::Object& o) { o.addComponent<engine::NavMeshModifier>().ignoreFromBuild = true; },
+       false},
       {"on an agent", {-10, 1, 0}, [](engine::Object& o) { o.addComponent<engine::NavMeshAgent>(); }, false},
   };
   for (const Case& c : cases) c.setUp(box(scene(), c.name, c.centre, {4, 2, 4}));
