@@ -1,3 +1,5 @@
+#include <limits>
+
 #include "engine/core/Engine.h"
 #include "engine/core/Object.h"
 #include "engine/nav/NavMesh.h"
@@ -100,8 +102,12 @@ TEST_F(NavSceneTest, OnlyStaticSolidCollidersOfActiveObjectsBecomeGround) {
   cart.addComponent<engine::Rigidbody>().setIsKinematic(true);
   box(scene(), "cart body", {20, 1, 0}, {4, 2, 4}).setParent(&cart);
 
+  // A collider with a broken transform stays out of the mesh and says so; the rest is unharmed.
+  box(scene(), "lost crate", {std::numeric_limits<float>::quiet_NaN(), 1, 10}, {4, 2, 4});
+
   for (const Case& c : cases)
     EXPECT_EQ(!NavMesh::samplePosition({c.centre.x, 0, c.centre.z}, 0.5f, -1), c.blocks) << c.name;
+  EXPECT_TRUE(log.contains("Navigation: left out the BoxCollider on 'lost crate', its shape is not finite"));
   EXPECT_FALSE(NavMesh::samplePosition({0, 0, 0}, 0.5f, -1)) << "rock";
   EXPECT_FALSE(NavMesh::samplePosition({10, 0, 0}, 0.5f, -1)) << "tree";
   EXPECT_TRUE(NavMesh::samplePosition({20, 0, 0}, 0.5f, -1)) << "cart";
