@@ -1,0 +1,108 @@
+#include "app/desktop/FrameView.h"
+
+#include <algorithm>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Object.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderWorld.h"
+#include "engine/render/SkinnedMeshRenderer.h"
+
+namespace mechshift::app {
+
+namespace {
+
+// Without any light the scene still reads: a soft light from the upper left, as a sun would give.
+constexpr glm::vec3 kDefaultLightEuler{50.0f, -30.0f, 0.0f};
+constexpr float kDefaultLightIntensity = 0.8f;
+constexpr glm::vec3 kAmbient{0.34f, 0.36f, 0.40f};
+
+const engine::Camera* viewingCamera(const engine::RenderWorld* world) {
+  if (const engine::Camera* main = engine::Camera::main()) return main;
+  if (!world) return nullptr;
+  auto cameras = world->cameras();
+  return cameras.empty() ? nullptr : cameras.front();
+}
+
+const engine::Light* sun(const engine::RenderWorld* world) {
+  if (!world) return nullptr;
+  for (const engine::Light* light : world->lights())
+    if (light->type == engine::LightType::Directional) return light;
+  return nullptr;
+}
+
+std::shared_ptr<const engine::Mesh> meshOf(const engine::Renderer& renderer, glm::mat4& model) {
+  if (const auto* rigid = dynamic_cast<const engine::MeshRenderer*>(&renderer)) {
+    model = rigid->transform().localToWorld();
+    return rigid->mesh();
+  }
+  if (const auto* skinned = dynamic_cast<const engine::SkinnedMeshRenderer*>(&renderer)) {
+    // The animation moves the root bone; the mesh hangs from it.
+    const engine::Object* bone = skinned->rootBone();
+    model = bone ? bone->transform().localToWorld() : skinned->transform().localToWorld();
+    return skinned->sharedMesh();
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+glm::vec4 FrameView::colourOf(const engine::Renderer& renderer) {
+  engine::MaterialPtr material = renderer.sharedMaterial();
+  if (!material) return kMissingMaterial;
+  glm::vec4 colour = material->color();
+  if (material->hasColor(kPaintColour)) colour *= material->getColor(kPaintColour);
+  return colour;
+}
+
+FrameView FrameView::build(float aspect) {
+  FrameView frame;
+  const engine::RenderWorld* world = engine::Engine::current().findSystem<engine::RenderWorld>();
+
+  if (const engine::Camera* camera = viewingCamera(world)) {
+    frame.hasCamera = true;
+    frame.view = camera->viewMatrix();
+    frame.projection = camera->projectionMatrix();
+    frame.clearColour = camera->backgroundColor();
+  } else {
+    frame.view = glm::lookAtLH(kFallbackEye, glm::vec3(0.0f), glm::vec3(0.0f, 1.0f, 0.0f));
+    frame.projection = glm::perspectiveLH_NO(glm::radians(kFallbackFieldOfView), aspect, 0.3f, 1000.0f);
+    frame.clearColour = engine::Camera().backgroundColor();
+  }
+
+  frame.ambient = kAmbient;
+  if (const engine::Light* light = sun(world)) {
+    frame.lightDirection = light->transform().forward();
+    frame.lightColour = glm::vec3(light->color) * light->intensity;
+  } else {
+    frame.lightDirection = engine::Transform::fromEuler(kDefaultLightEuler) * glm::vec3(0.0f, 0.0f, 1.0f);
+    frame.lightColour = glm::vec3(kDefaultLightIntensity);
+  }
+  frame.lightDirection = glm::normalize(frame.lightDirection);
+
+  if (!world) return frame;
+  std::vector<std::pair<float, DrawItem>> seeThrough;
+  for (const engine::Renderer* renderer : world->renderers()) {
+    DrawItem item;
+    item.mesh = meshOf(*renderer, item.model);
+    if (!item.mesh || item.mesh->empty()) continue;
+    item.colour = colourOf(*renderer);
+    if (item.colour.a <= 0.0f) continue;
+    if (item.colour.a >= 1.0f) {
+      frame.opaque.push_back(std::move(item));
+    } else {
+      float depth = (frame.view * (item.model * glm::vec4(item.mesh->bounds().center, 1.0f))).z;
+      seeThrough.emplace_back(depth, std::move(item));
+    }
+  }
+  std::stable_sort(seeThrough.begin(), seeThrough.end(),
+                   [](const auto& a, const auto& b) { return a.first > b.first; });
+  for (auto& entry : seeThrough) frame.transparent.push_back(std::move(entry.second));
+  return frame;
+}
+
+}  // namespace mechshift::app
