@@ -17,31 +17,15 @@ std::uint64_t keyOf(std::uint32_t a, std::uint32_t b) {
 
 // The components that hear about a collider's contacts: its own object's, then its body's object's when
 // the collider sits on a child of the body. Disabled components hear too, so a contact can switch one on.
-std::vector<Component*> receiversOf(Collider& collider) {
-  std::vector<Component*> receivers = collider.object().getComponents<Component>();
-  if (Rigidbody* body = collider.attachedRigidbody(); body && &body->object() != &collider.object())
-    for (Component* c : body->object().getComponents<Component>()) receivers.push_back(c);
-  return receivers;
-}
-
-void callTrigger(Collider& receiver, Collider& other, int phase) {
-  for (Component* c : receiversOf(receiver)) {
-    switch (phase) {
-      case 0: c->onTriggerEnter(other); break;
-      case 1: c->onTriggerStay(other); break;
-      default: c->onTriggerExit(other); break;
-    }
-  }
-}
-
-void callCollision(Collider& receiver, const Collision& collision, int phase) {
-  for (Component* c : receiversOf(receiver)) {
-    switch (phase) {
-      case 0: c->onCollisionEnter(collision); break;
-      case 1: c->onCollisionStay(collision); break;
-      default: c->onCollisionExit(collision); break;
-    }
-  }
+// A callback may add components; those hear from the next contact on.
+template <class Call>
+void callReceivers(Collider& collider, Rigidbody* body, Call call) {
+  Object& own = collider.object();
+  for (std::size_t i = 0, n = own.componentCount(); i < n && i < own.componentCount(); ++i) call(own.component(i));
+  if (!body || &body->object() == &own) return;
+  Object& bodyObject = body->object();
+  for (std::size_t i = 0, n = bodyObject.componentCount(); i < n && i < bodyObject.componentCount(); ++i)
+    call(bodyObject.component(i));
 }
 
 }  // namespace
@@ -132,20 +116,35 @@ void ContactTracker::unlink(std::uint32_t a, std::uint32_t b) {
 
 void ContactTracker::dispatch(const Event& event) {
   int phase = event.phase == Phase::Enter ? 0 : event.phase == Phase::Stay ? 1 : 2;
+  auto trigger = [phase](Collider& receiver, Collider& other) {
+    callReceivers(receiver, receiver.attachedRigidbody(), [&](Component& c) {
+      if (phase == 0) c.onTriggerEnter(other);
+      else if (phase == 1) c.onTriggerStay(other);
+      else c.onTriggerExit(other);
+    });
+  };
+  auto collision = [phase](Collider& receiver, Rigidbody* receiverBody, const Collision& collision) {
+    callReceivers(receiver, receiverBody, [&](Component& c) {
+      if (phase == 0) c.onCollisionEnter(collision);
+      else if (phase == 1) c.onCollisionStay(collision);
+      else c.onCollisionExit(collision);
+    });
+  };
+  // Each side is checked again before it is called: the first side's callbacks may end the other.
   if (event.trigger) {
-    if (event.a && event.b) callTrigger(*event.a, *event.b, phase);
-    if (event.a && event.b) callTrigger(*event.b, *event.a, phase);
+    if (event.a && event.b) trigger(*event.a, *event.b);
+    if (event.a && event.b) trigger(*event.b, *event.a);
     return;
   }
-  if (event.a && event.b) {
-    Collision toA{event.b.get(), event.b->attachedRigidbody(), event.contacts, event.velocityB - event.velocityA};
-    callCollision(*event.a, toA, phase);
-  }
-  if (event.a && event.b) {
-    Collision toB{event.a.get(), event.a->attachedRigidbody(), event.contacts, event.velocityA - event.velocityB};
-    for (ContactPoint& p : toB.contacts) p.normal = -p.normal;
-    callCollision(*event.b, toB, phase);
-  }
+  if (!event.a || !event.b) return;
+  Rigidbody* bodyA = event.a->attachedRigidbody();
+  Rigidbody* bodyB = event.b->attachedRigidbody();
+  Collision toA{event.b.get(), bodyB, event.contacts, event.velocityB - event.velocityA};
+  collision(*event.a, bodyA, toA);
+  if (!event.a || !event.b) return;
+  Collision toB{event.a.get(), event.a->attachedRigidbody(), event.contacts, event.velocityA - event.velocityB};
+  for (ContactPoint& p : toB.contacts) p.normal = -p.normal;
+  collision(*event.b, event.b->attachedRigidbody(), toB);
 }
 
 }  // namespace engine::detail

@@ -54,8 +54,32 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
   QueryFilter filter;
   bool collectAll = false;
   std::vector<Found> hits;
+  btVector3 from{0.0f, 0.0f, 0.0f};
+  btVector3 delta{0.0f, 0.0f, 0.0f};
 
-  bool needsCollision(btBroadphaseProxy* proxy) const override { return filter.mayHit(proxy); }
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    return filter.mayHit(proxy) && (collectAll || entersBefore(*proxy, m_closestHitFraction));
+  }
+
+  // Bullet visits every box the whole ray crosses; those whose box starts beyond the nearest hit so far
+  // cannot hold a nearer one, which spares most of the exact shape tests in a crowded scene.
+  bool entersBefore(const btBroadphaseProxy& proxy, btScalar fraction) const {
+    btScalar enter = 0.0f, leave = fraction;
+    for (int axis = 0; axis < 3; ++axis) {
+      btScalar d = delta[axis];
+      btScalar low = proxy.m_aabbMin[axis] - from[axis], high = proxy.m_aabbMax[axis] - from[axis];
+      if (btFabs(d) < SIMD_EPSILON) {
+        if (low > 0.0f || high < 0.0f) return false;
+        continue;
+      }
+      btScalar t0 = low / d, t1 = high / d;
+      if (t0 > t1) std::swap(t0, t1);
+      enter = std::max(enter, t0);
+      leave = std::min(leave, t1);
+      if (enter > leave) return false;
+    }
+    return true;
+  }
 
   btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) override {
     ColliderEntry* entry = detail::entryOf(result.m_collisionObject, childOf(result.m_localShapeInfo));
@@ -183,6 +207,8 @@ bool PhysicsWorld::raycast(glm::vec3 origin, glm::vec3 direction, float maxDista
   glm::vec3 end = origin + glm::normalize(direction) * length;
   RayCallback callback;
   callback.filter = {layerMask, triggers};
+  callback.from = toBt(origin);
+  callback.delta = toBt(end - origin);
   bullet_->world.rayTest(toBt(origin), toBt(end), callback);
   if (callback.hits.empty()) return false;
   Found& found = callback.hits.front();

@@ -23,9 +23,10 @@ using detail::toGlm;
 
 namespace {
 
-// Bullet's defaults (0.8 m/s) put slow rollers to sleep long before they look still.
-constexpr float kSleepLinearSpeed = 0.1f;
-constexpr float kSleepAngularSpeed = 0.1f;
+// Bodies at rest fall asleep after 2 s below these speeds. Bullet's own defaults (0.8 m/s, 1 rad/s)
+// stop slow rollers early; much lower values keep piles of boxes awake on their solver jitter.
+constexpr float kSleepLinearSpeed = 0.3f;
+constexpr float kSleepAngularSpeed = 0.3f;
 
 int clampLayer(int layer) { return layer >= 0 && layer < 32 ? layer : 0; }
 
