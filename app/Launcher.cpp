@@ -3,11 +3,31 @@
 #include <iostream>
 
 #include "app/cli/CommandLine.h"
+#include "app/desktop/DesktopFrontEnd.h"
 #include "app/headless/HeadlessRunner.h"
 #include "app/headless/StopSignal.h"
 #include "app/replay/ReplayScript.h"
+#include "app/session/GameSession.h"
 
 namespace mechshift::app {
+
+namespace {
+
+int runInWindow(Options options) {
+  GameSession session(std::move(options));
+  session.start();
+  DesktopOptions window;
+  const Options& o = session.options();
+  if (o.frames) window.frameLimit = *o.frames;
+  if (o.seconds) window.frameLimit = ReplayPlayer::framesFor(*o.seconds, GameSession::kFrameStep);
+  window.stopRequested = &StopSignal::requested;
+  if (ReplayPlayer* replay = session.replay()) window.beforeFrame = [replay](long frame) { replay->beginFrame(frame); };
+  int code = DesktopFrontEnd().run(session.engine(), window);
+  session.finish();
+  return code;
+}
+
+}  // namespace
 
 int Launcher::main(int argc, char** argv) {
   try {
@@ -16,10 +36,12 @@ int Launcher::main(int argc, char** argv) {
       std::cout << CommandLine::usage();
       return 0;
     }
-    bool windowed = !options.headless;
-    HeadlessRunner runner(std::move(options));
-    if (windowed) std::cerr << "mechshift: no desktop window in this build yet; running the headless game\n";
     StopSignal::install();
+    std::string noWindow;
+    if (!options.headless && DesktopFrontEnd::available(&noWindow)) return runInWindow(std::move(options));
+    bool fallback = !options.headless;
+    HeadlessRunner runner(std::move(options));
+    if (fallback) std::cerr << "mechshift: no desktop window (" << noWindow << "); running the headless game\n";
     return runner.run();
   } catch (const UsageError& e) {
     std::cerr << "mechshift: " << e.what() << '\n';

@@ -151,8 +151,11 @@ TEST_F(Runner, SameReplaySeedAndDataGiveTheSameReportByte) {
   EXPECT_EQ(nlohmann::json::parse(reports[0])["frame"], 600);
 }
 
-TEST_F(Runner, WithoutHeadlessItSaysItRunsHeadlessAndStillWorks) {
-  auto r = run({"--frames", "3", "--data-dir", data().string(), "--report", report().string()});
+TEST_F(Runner, WithoutAWindowItSaysItRunsHeadlessAndStillWorks) {
+  // A video driver that does not exist stands for a machine without a display.
+  auto r = mechshift::testing::runBinary(MECHSHIFT_BIN,
+                                         {"--frames", "3", "--data-dir", data().string(), "--report", report().string()},
+                                         scratch.path(), {"SDL_VIDEODRIVER=none"});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(lineCount(r.err), 1) << r.err;
   EXPECT_NE(r.err.find("headless"), std::string::npos);

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 extern char** environ;
@@ -33,9 +34,11 @@ inline void writeFile(const std::filesystem::path& file, const std::string& text
 }
 
 // Runs `binary` with `args` and no shell, catching stdout and stderr in files of `scratch`; waits for
-// it to end. A binary killed by a signal reports 128 + the signal number, as a shell would.
+// it to end. The environment is this process's, changed by `environment`: "NAME=VALUE" sets a
+// variable, a bare "NAME" removes it. A binary killed by a signal reports 128 + the signal number, as a
+// shell would.
 inline GameRun runBinary(const std::string& binary, const std::vector<std::string>& args,
-                         const std::filesystem::path& scratch) {
+                         const std::filesystem::path& scratch, const std::vector<std::string>& environment = {}) {
   std::filesystem::path outFile = scratch / "stdout.txt", errFile = scratch / "stderr.txt";
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
@@ -46,9 +49,21 @@ inline GameRun runBinary(const std::string& binary, const std::vector<std::strin
   std::vector<char*> argv;
   for (auto& a : all) argv.push_back(a.data());
   argv.push_back(nullptr);
+  auto nameOf = [](std::string_view entry) { return entry.substr(0, entry.find('=')); };
+  std::vector<std::string> entries;
+  for (char** e = environ; *e; ++e) {
+    bool changed = false;
+    for (const auto& change : environment) changed = changed || nameOf(change) == nameOf(*e);
+    if (!changed) entries.emplace_back(*e);
+  }
+  for (const auto& change : environment)
+    if (change.find('=') != std::string::npos) entries.push_back(change);
+  std::vector<char*> env;
+  for (auto& entry : entries) env.push_back(entry.data());
+  env.push_back(nullptr);
   pid_t pid = 0;
   GameRun result;
-  if (posix_spawn(&pid, binary.c_str(), &actions, nullptr, argv.data(), environ) == 0) {
+  if (posix_spawn(&pid, binary.c_str(), &actions, nullptr, argv.data(), env.data()) == 0) {
     int status = 0;
     waitpid(pid, &status, 0);
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);

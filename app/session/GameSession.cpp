@@ -1,0 +1,85 @@
+#include "app/session/GameSession.h"
+
+#include "app/cli/CommandLine.h"
+#include "app/cli/PathCheck.h"
+#include "app/headless/LogFile.h"
+#include "app/headless/RunReport.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Random.h"
+#include "engine/platform/DataDirectory.h"
+#include "engine/platform/Prefs.h"
+#include "engine/platform/Reachability.h"
+#include "engine/ui/Localization.h"
+#include "game/scenes/GameScenes.h"
+
+namespace mechshift::app {
+
+GameSession::GameSession(Options options) : options_(std::move(options)) {
+  if (options_.record) throw UsageError("--record: recording a session is not available in this build yet");
+  if (options_.replay) replay_.emplace(ReplayScript::load(*options_.replay), kFrameStep);
+
+  dataDir_ = options_.dataDir ? std::filesystem::path(*options_.dataDir) : engine::DataDirectory::defaultPath();
+  PathCheck::writableDirectory(dataDir_, "data directory");
+  if (options_.report) PathCheck::writableFile(*options_.report, "report");
+  if (options_.log) PathCheck::writableFile(*options_.log, "log file");
+
+  engine_ = std::make_unique<engine::Engine>();
+  registerGameScenes(*engine_);
+  if (options_.scene && !engine_->scenes().hasScene(*options_.scene))
+    throw UsageError("unknown scene '" + *options_.scene + "'");
+}
+
+GameSession::~GameSession() {
+  // The engine's objects may still log or touch preferences while they are destroyed.
+  engine_.reset();
+  engine::Prefs::close();
+  logFile_.reset();
+}
+
+void GameSession::start() {
+  openData();
+  applyPrefs();
+  engine::Random::seed(options_.seed);
+  if (options_.offline) engine::Reachability::setOverride(false);
+  if (options_.lang) engine::Localization::setLanguage(*options_.lang);
+
+  // Built before frame 1, so a replay step at time 0 already finds the scene's objects.
+  auto& scenes = engine_->scenes();
+  if (options_.scene)
+    scenes.loadScene(*options_.scene);
+  else
+    scenes.loadScene(0);
+  scenes.processRequests(0.0f);
+}
+
+void GameSession::finish() {
+  engine::Prefs::save();
+  if (options_.report) RunReport::write(*options_.report, RunReport::build(*engine_));
+}
+
+void GameSession::openData() {
+  if (options_.log) logFile_ = std::make_unique<LogFile>(*options_.log);
+  engine::DataDirectory::set(dataDir_);
+  if (!engine::DataDirectory::prepare()) throw std::runtime_error("cannot use data directory " + dataDir_.string());
+  // A store that cannot be opened is logged and replaced by one in memory: the game still runs.
+  engine::Prefs::open(dataDir_);
+}
+
+void GameSession::applyPrefs() {
+  for (const auto& pref : options_.prefs) {
+    std::visit(
+        [&](const auto& value) {
+          using T = std::decay_t<decltype(value)>;
+          if constexpr (std::is_same_v<T, int>)
+            engine::Prefs::setInt(pref.key, value);
+          else if constexpr (std::is_same_v<T, float>)
+            engine::Prefs::setFloat(pref.key, value);
+          else
+            engine::Prefs::setString(pref.key, value);
+        },
+        pref.value);
+  }
+  if (!options_.prefs.empty()) engine::Prefs::save();
+}
+
+}  // namespace mechshift::app

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+
+#include "app/cli/Options.h"
+#include "app/replay/ReplayPlayer.h"
+
+namespace engine {
+class Engine;
+}
+
+namespace mechshift::app {
+
+class LogFile;
+
+// One run of the game from the command line, whatever front end steps its frames.
+//
+// Construction checks everything the run needs (the replay parses, the data directory, report and log
+// can be written, the scene exists) and throws UsageError or ReplayError before anything is written.
+// start() then opens the log, the data directory and its preferences, applies the --pref values, sets
+// the seed, network and language, and builds the first scene, so frame 1 already plays in it. finish()
+// saves the preferences and writes the report.
+class GameSession {
+ public:
+  explicit GameSession(Options options);
+  ~GameSession();
+  GameSession(const GameSession&) = delete;
+  GameSession& operator=(const GameSession&) = delete;
+
+  void start();
+  void finish();
+
+  engine::Engine& engine() { return *engine_; }
+  const Options& options() const { return options_; }
+  // The replay to feed before each frame, if one was given.
+  ReplayPlayer* replay() { return replay_ ? &*replay_ : nullptr; }
+
+  // Every run counts frames of this step when it plays a replay.
+  static constexpr float kFrameStep = 1.0f / 60.0f;
+
+ private:
+  void openData();
+  void applyPrefs();
+
+  Options options_;
+  std::filesystem::path dataDir_;
+  std::optional<ReplayPlayer> replay_;
+  std::unique_ptr<engine::Engine> engine_;
+  std::unique_ptr<LogFile> logFile_;
+};
+
+}  // namespace mechshift::app
