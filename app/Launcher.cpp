@@ -5,7 +5,7 @@
 #include "app/cli/CommandLine.h"
 #include "app/desktop/DesktopFrontEnd.h"
 #include "app/headless/HeadlessRunner.h"
-#include "app/headless/StopSignal.h"
+#include "app/session/StopSignal.h"
 #include "app/replay/ReplayScript.h"
 #include "app/session/GameSession.h"
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/headless/StopSignal.h"
+#include "app/session/StopSignal.h"
 #include "engine/core/Engine.h"
 
 namespace mechshift::app {

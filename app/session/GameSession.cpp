@@ -2,8 +2,8 @@
 
 #include "app/cli/CommandLine.h"
 #include "app/cli/PathCheck.h"
-#include "app/headless/LogFile.h"
-#include "app/headless/RunReport.h"
+#include "app/session/LogFile.h"
+#include "app/session/RunReport.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Random.h"
 #include "engine/platform/DataDirectory.h"

@@ -2,7 +2,7 @@
 
 #include <fstream>
 
-#include "app/headless/RunReport.h"
+#include "app/session/RunReport.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Prefs.h"
 #include "engine/platform/ReportRegistry.h"

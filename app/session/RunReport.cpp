@@ -1,4 +1,4 @@
-#include "app/headless/RunReport.h"
+#include "app/session/RunReport.h"
 
 #include <unistd.h>
 

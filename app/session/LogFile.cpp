@@ -1,4 +1,4 @@
-#include "app/headless/LogFile.h"
+#include "app/session/LogFile.h"
 
 #include <stdexcept>
 

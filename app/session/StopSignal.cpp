@@ -1,4 +1,4 @@
-#include "app/headless/StopSignal.h"
+#include "app/session/StopSignal.h"
 
 #include <csignal>
 
