@@ -1,6 +1,7 @@
 #include "game/levelplay/GameManager.h"
 
 #include <algorithm>
+#include <functional>
 #include <limits>
 #include <string>
 
@@ -109,22 +110,20 @@ void GameManager::awake() {
 }
 
 void GameManager::onEnable() {
-  auto& tokens = handlerTokens_.value;
-  tokens.push_back(UIManager::pause.add([this] { onPause(); }));
-  tokens.push_back(UIManager::resume.add([this] { onResume(); }));
-  tokens.push_back(UIManager::gameStart.add([this] { onGameStart(); }));
-  tokens.push_back(UIManager::skipLevel.add([this] { onLevelSkip(); }));
-  tokens.push_back(UIManager::coin4x.add([this] { onCoins4X(); }));
+  auto& handlers = handlers_.value;
+  auto listen = [&handlers](engine::StaticEvent& event, std::function<void()> handler) {
+    handlers.emplace_back(&event, event.add(std::move(handler)));
+  };
+  listen(UIManager::pause, [this] { onPause(); });
+  listen(UIManager::resume, [this] { onResume(); });
+  listen(UIManager::gameStart, [this] { onGameStart(); });
+  listen(UIManager::skipLevel, [this] { onLevelSkip(); });
+  listen(UIManager::coin4x, [this] { onCoins4X(); });
 }
 
 void GameManager::onDisable() {
-  auto& tokens = handlerTokens_.value;
-  UIManager::pause.remove(tokens[0]);
-  UIManager::resume.remove(tokens[1]);
-  UIManager::gameStart.remove(tokens[2]);
-  UIManager::skipLevel.remove(tokens[3]);
-  UIManager::coin4x.remove(tokens[4]);
-  tokens.clear();
+  for (auto& [event, token] : handlers_.value) event->remove(token);
+  handlers_.value.clear();
 }
 
 void GameManager::start() {

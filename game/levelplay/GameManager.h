@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -151,7 +152,8 @@ class GameManager : public engine::Component {
   engine::Sequence ILevelUp(float time);
   engine::Sequence ILevelFailed(float time);
 
-  Unshared<std::vector<engine::StaticEvent::Token>> handlerTokens_;
+  // The UI manager's static events this manager listens to while it is enabled.
+  Unshared<std::vector<std::pair<engine::StaticEvent*, engine::StaticEvent::Token>>> handlers_;
 };
 
 }  // namespace mechshift
