@@ -233,3 +233,62 @@ TEST_F(PhysicsTest, DisabledBodyLeavesTheWorldAndComesBackMovingAsItLeft) {
 }
 
 }  // namespace
+
+namespace {
+
+// A shell fired the way projectile templates are: pushed once along its own forward axis when it starts.
+class Shell : public engine::Component {
+ public:
+  void start() override {
+    object().getComponent<engine::Rigidbody>()->addRelativeForce({0.0f, 0.0f, 500.0f});
+  }
+};
+
+TEST_F(PhysicsTest, TemplateCopiesGetTheirOwnBodiesAndColliders) {
+  Physics::setGravity({0.0f, 0.0f, 0.0f});
+  engine::Object& stored = engine.templates().add("Shell", [](engine::Object& root) {
+    auto& sphere = root.addComponent<engine::SphereCollider>();
+    sphere.setRadius(0.2f);
+    sphere.material().bounciness = 0.5f;
+    root.addComponent<engine::Rigidbody>().setMass(2.0f);
+    root.addComponent<Shell>();
+  });
+  EXPECT_EQ(engine::PhysicsWorld::current().colliderCount(), 0u);  // templates never take part
+  glm::quat right = engine::Transform::fromEuler({0.0f, 90.0f, 0.0f});
+  engine::Object& a = engine::Templates::instantiate(stored, {0.0f, 0.0f, 0.0f}, right);
+  engine::Object& b = engine::Templates::instantiate(stored, {0.0f, 5.0f, 0.0f}, glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+  steps(11);  // starts before the first step; 500 / 2 * 0.02 = 5 m/s, 0.1 per step
+  EXPECT_NEAR(a.transform().position().x, 1.1f, 1e-3f);  // yaw 90 faces +x
+  EXPECT_NEAR(b.transform().position().z, 1.1f, 1e-3f);
+  auto* sa = a.getComponent<engine::SphereCollider>();
+  auto* sb = b.getComponent<engine::SphereCollider>();
+  EXPECT_NE(sa->id(), sb->id());
+  EXPECT_FLOAT_EQ(sa->material().bounciness, 0.5f);
+  EXPECT_FLOAT_EQ(sa->radius(), 0.2f);
+  EXPECT_FLOAT_EQ(a.getComponent<engine::Rigidbody>()->mass(), 2.0f);
+  EXPECT_EQ(engine::PhysicsWorld::current().bodyCount(), 2u);
+}
+
+TEST_F(PhysicsTest, SphereCastFromInsideOwnCapsuleFindsTheGroundBelow) {
+  // How a humanoid tells whether it stands on the ground: a sphere of its radius cast down from inside
+  // its own capsule must not stop at the capsule.
+  floor(0.0f);
+  engine::Object& form = make("Form");
+  form.transform().setPosition({0.0f, 0.05f, 0.0f});
+  auto& capsule = form.addComponent<engine::CapsuleCollider>();
+  capsule.setCenter({0.0f, 1.0f, 0.0f});
+  auto& body = form.addComponent<engine::Rigidbody>();
+  body.setFreezeRotation(true);
+  body.setUseGravity(false);
+  float r = capsule.bounds().extents.x;
+  engine::RaycastHit hit;
+  ASSERT_TRUE(Physics::sphereCast(form.transform().position() + glm::vec3(0.0f, 2.0f * r, 0.0f), r,
+                                  {0.0f, -1.0f, 0.0f}, hit, r + 0.2f));
+  EXPECT_EQ(hit.object().name(), "Floor");
+  form.transform().setPosition({0.0f, 0.5f, 0.0f});
+  Physics::syncTransforms();
+  EXPECT_FALSE(Physics::sphereCast(form.transform().position() + glm::vec3(0.0f, 2.0f * r, 0.0f), r,
+                                   {0.0f, -1.0f, 0.0f}, hit, r + 0.2f));
+}
+
+}  // namespace
