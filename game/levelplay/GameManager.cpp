@@ -43,7 +43,9 @@ int addCoins(int a, long long b) {
   return static_cast<int>(std::clamp<long long>(sum, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
-std::string counterText(int required, int left) { return std::to_string(required - left) + " / " + std::to_string(required); }
+std::string counterText(int required, int left) {
+  return std::to_string(required - left) + " / " + std::to_string(required);
+}
 
 // Length in bytes of the UTF-8 sequence that starts with `lead` (1 for anything malformed).
 std::size_t utf8Length(unsigned char lead) {
@@ -324,8 +326,7 @@ void GameManager::FightControls(bool /*toggle*/) {}
 
 void GameManager::OnEnemyDead() {
   writeTargetCounters();
-  if (JetTargetsLeft <= 0 && CarTargetsLeft <= 0 && RoboTargetsLeft <= 0 && TankTargetsLeft <= 0 &&
-      !levelUpInProgress)
+  if (JetTargetsLeft <= 0 && CarTargetsLeft <= 0 && RoboTargetsLeft <= 0 && TankTargetsLeft <= 0 && !levelUpInProgress)
     LevelUP(kLevelUpDelay);
 }
 

@@ -41,7 +41,8 @@ void UIManager::awake() {
 void UIManager::start() {
   auto& scenes = engine::Engine::current().scenes();
   registrations_.value.sceneLoaded = scenes.addLoadedListener([this](const engine::Scene& s) { OnSceneLoaded(s); });
-  registrations_.value.sceneUnloaded = scenes.addUnloadedListener([this](const engine::Scene& s) { OnSceneUnloaded(s); });
+  registrations_.value.sceneUnloaded =
+      scenes.addUnloadedListener([this](const engine::Scene& s) { OnSceneUnloaded(s); });
   registrations_.value.rewardedVideo =
       AdsSequence::onRewardedVideoAdCompletedEvent.add([this] { onRewardedVideoCompleted(); });
   if (AudioMaster) {
@@ -160,8 +161,7 @@ void UIManager::NextLevel() {
   outcalls::levelCompleted(3);
   // The later request wins: level selection is what the player sees next.
   engine::Engine::current().scenes().loadScene("LevelSelection");
-  outcalls::logLevelSuccess("Level" + std::to_string(GlobalValue::CurrentLevel()),
-                            engine::Prefs::getInt("Score", 0));
+  outcalls::logLevelSuccess("Level" + std::to_string(GlobalValue::CurrentLevel()), engine::Prefs::getInt("Score", 0));
 }
 
 void UIManager::WatchRewardedVideo(WatchVideoType type) {

@@ -24,18 +24,19 @@ nlohmann::json levelReport() {
   const GameManager* manager = GameManager::ins.get();
   if (!manager) return nullptr;
   const UIManager* ui = UIManager::ins.get();
-  nlohmann::json hud = {
-      {"txtRoboTargets", textOf(manager->txtRoboTargets)}, {"txtCarsTargets", textOf(manager->txtCarsTargets)},
-      {"txtTanksTargets", textOf(manager->txtTanksTargets)}, {"txtJetsTargets", textOf(manager->txtJetsTargets)},
-      {"txtIns", textOf(manager->txtIns)}, {"txtSuccessTotalCash", textOf(manager->txtSuccessTotalCash)},
-      {"txtFailCash", textOf(manager->txtFailCash)}};
-  nlohmann::json panels = {
-      {"tutorialPanel", shown(manager->TutorialPanel.get())},
-      {"instructionPanel", shown(gameplayPanel(ui, uinames::kInstructionPanel))},
-      {"pausePanel", shown(gameplayPanel(ui, uinames::kPausePanel))},
-      {"gameOverPanel", shown(gameplayPanel(ui, uinames::kGameOverPanel))},
-      {"levelCompletePanel", shown(gameplayPanel(ui, uinames::kLevelCompletePanel))},
-      {"ratingPanel", shown(gameplayPanel(ui, uinames::kRatingPanel))}};
+  nlohmann::json hud = {{"txtRoboTargets", textOf(manager->txtRoboTargets)},
+                        {"txtCarsTargets", textOf(manager->txtCarsTargets)},
+                        {"txtTanksTargets", textOf(manager->txtTanksTargets)},
+                        {"txtJetsTargets", textOf(manager->txtJetsTargets)},
+                        {"txtIns", textOf(manager->txtIns)},
+                        {"txtSuccessTotalCash", textOf(manager->txtSuccessTotalCash)},
+                        {"txtFailCash", textOf(manager->txtFailCash)}};
+  nlohmann::json panels = {{"tutorialPanel", shown(manager->TutorialPanel.get())},
+                           {"instructionPanel", shown(gameplayPanel(ui, uinames::kInstructionPanel))},
+                           {"pausePanel", shown(gameplayPanel(ui, uinames::kPausePanel))},
+                           {"gameOverPanel", shown(gameplayPanel(ui, uinames::kGameOverPanel))},
+                           {"levelCompletePanel", shown(gameplayPanel(ui, uinames::kLevelCompletePanel))},
+                           {"ratingPanel", shown(gameplayPanel(ui, uinames::kRatingPanel))}};
   return {{"levelNo", GameManager::levelNo},
           {"C_Player", manager->C_Player},
           {"RoboTargetsLeft", manager->RoboTargetsLeft},

@@ -66,8 +66,8 @@ std::vector<LevelSpec> loadLevelTable(const std::filesystem::path& file, int for
     try {
       specs.push_back(parseLevel(entry, i + 1, formCount));
     } catch (const nlohmann::json::exception& e) {
-      engine::Log::warning("Level " + std::to_string(i + 1) + " of " + file.string() + " is malformed (" +
-                           e.what() + "); left empty");
+      engine::Log::warning("Level " + std::to_string(i + 1) + " of " + file.string() + " is malformed (" + e.what() +
+                           "); left empty");
       specs.emplace_back();
     }
   }

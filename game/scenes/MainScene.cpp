@@ -215,8 +215,8 @@ Hud buildHud(engine::Scene& scene, GameManager& manager, engine::Object*& crossh
   manager.CanvasHUD = canvas.getComponent<engine::Canvas>();
   // The HUD comes on when play begins.
   manager.CanvasHUD->setEnabled(false);
-  engine::Image& radar = widgets::image(canvas, "Radar", {-110.0f, -110.0f}, {180.0f, 180.0f},
-                                        {0.1f, 0.2f, 0.1f, 0.6f});
+  engine::Image& radar =
+      widgets::image(canvas, "Radar", {-110.0f, -110.0f}, {180.0f, 180.0f}, {0.1f, 0.2f, 0.1f, 0.6f});
   radar.object().getComponent<engine::RectTransform>()->setAnchors({1.0f, 1.0f}, {1.0f, 1.0f});
   radar.setRaycastTarget(false);
   manager.Map = radar.object().addComponent<MapCanvasController>();
@@ -305,16 +305,16 @@ void buildTutorial(engine::Scene& scene, GameManager& manager, const Controls& c
   manager.TutorialPanel = panel;
   auto& tutorial = panel.addComponent<Tutorial>();
 
-  engine::Object& info = widgets::image(panel, "InfoPnl", {0.0f, 150.0f}, {640.0f, 150.0f}, {0.0f, 0.0f, 0.0f, 0.7f})
-                             .object();
+  engine::Object& info =
+      widgets::image(panel, "InfoPnl", {0.0f, 150.0f}, {640.0f, 150.0f}, {0.0f, 0.0f, 0.0f, 0.7f}).object();
   info.getComponent<engine::Image>()->setRaycastTarget(false);
   tutorial.InfoPnl = info;
-  engine::Button& next = widgets::button(panel, "btnTutorialNext", {0.0f, 40.0f}, {200.0f, 64.0f},
-                                         {0.20f, 0.70f, 0.30f, 1.0f}, "Next");
+  engine::Button& next =
+      widgets::button(panel, "btnTutorialNext", {0.0f, 40.0f}, {200.0f, 64.0f}, {0.20f, 0.70f, 0.30f, 1.0f}, "Next");
   next.onClick.addCall(panel, "Next");
   tutorial.Nextbtn = next.object();
-  engine::Button& skip = widgets::button(panel, "btnSkipTutorial", {540.0f, 320.0f}, {160.0f, 60.0f},
-                                         {0.20f, 0.45f, 0.85f, 1.0f}, "Skip");
+  engine::Button& skip =
+      widgets::button(panel, "btnSkipTutorial", {540.0f, 320.0f}, {160.0f, 60.0f}, {0.20f, 0.45f, 0.85f, 1.0f}, "Skip");
   skip.onClick.addCall(panel, "SkipTutorial");
 
   struct Step {
@@ -323,8 +323,8 @@ void buildTutorial(engine::Scene& scene, GameManager& manager, const Controls& c
     glm::vec2 hand;
   };
   const Step steps[] = {
-      {controls.joystick, "tut_move", {300.0f, -170.0f}},   {controls.fire, "tut_attack", {480.0f, -200.0f}},
-      {controls.jump, "tut_jump", {480.0f, -60.0f}},        {controls.sprint, "tut_sprint", {340.0f, -100.0f}},
+      {controls.joystick, "tut_move", {300.0f, -170.0f}}, {controls.fire, "tut_attack", {480.0f, -200.0f}},
+      {controls.jump, "tut_jump", {480.0f, -60.0f}},      {controls.sprint, "tut_sprint", {340.0f, -100.0f}},
       {controls.switches, "tut_switch", {0.0f, -220.0f}},
   };
   tutorial.ins.clear();
@@ -336,7 +336,8 @@ void buildTutorial(engine::Scene& scene, GameManager& manager, const Controls& c
     engine::Image& hand = widgets::image(panel, "Hand" + n, step.hand, {60.0f, 60.0f}, kHand);
     hand.setRaycastTarget(false);
     info.animatedHand = hand.object();
-    info.Discription = widgets::localizedLabel(panel, "txtTutorial" + n, {0.0f, 160.0f}, {600.0f, 120.0f}, step.term, 28);
+    info.Discription =
+        widgets::localizedLabel(panel, "txtTutorial" + n, {0.0f, 160.0f}, {600.0f, 120.0f}, step.term, 28);
     tutorial.ins.push_back(info);
   }
   // Taken away while the tutorial runs: the radar, and the form controls it does not teach.

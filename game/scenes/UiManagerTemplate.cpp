@@ -56,7 +56,8 @@ engine::Button& action(engine::Object& parent, engine::Object& ui, const std::st
 engine::Slider& volumeSlider(engine::Object& parent, engine::Object& ui, const std::string& name, glm::vec2 position,
                              const std::string& term, const std::string& operation) {
   widgets::localizedLabel(parent, name + "Label", position + glm::vec2(-230.0f, 0.0f), {160.0f, 40.0f}, term, 24);
-  engine::Object& object = widgets::image(parent, name, position, {300.0f, 24.0f}, {0.25f, 0.28f, 0.35f, 1.0f}).object();
+  engine::Object& object =
+      widgets::image(parent, name, position, {300.0f, 24.0f}, {0.25f, 0.28f, 0.35f, 1.0f}).object();
   engine::Slider& slider = object.addComponent<engine::Slider>();
   slider.setRange(kSilentDb, 0.0f);
   slider.setValueWithoutNotify(0.0f);
@@ -129,9 +130,9 @@ void buildPanels(engine::Object& gameplay, engine::Object& root, UIManager& ui, 
   engine::Object& complete = panel(gameplay, uinames::kLevelCompletePanel, {640.0f, 400.0f}, "LevelComplete");
   widgets::image(complete, "CoinIcon", {-60.0f, 30.0f}, {40.0f, 40.0f}, kGold);
   ui.txtSuccessTotalCash = widgets::label(complete, "txtSuccessTotalCash", {40.0f, 30.0f}, {200.0f, 60.0f}, "", 40);
-  ui.btn2xCoins = action(complete, root, "btn2xCoins", {-150.0f, -110.0f}, {280.0f, 70.0f}, kGold, "Coins2x",
-                         "Coin2XWatchVideo")
-                      .object();
+  ui.btn2xCoins =
+      action(complete, root, "btn2xCoins", {-150.0f, -110.0f}, {280.0f, 70.0f}, kGold, "Coins2x", "Coin2XWatchVideo")
+          .object();
   action(complete, root, "btnNext", {150.0f, -110.0f}, {260.0f, 70.0f}, kPlay, "Next", "NextLevel");
 
   engine::Object& rating = panel(gameplay, uinames::kRatingPanel, {640.0f, 340.0f}, "RateUs");

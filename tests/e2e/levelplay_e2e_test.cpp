@@ -71,9 +71,9 @@ class LevelPlayE2e : public ::testing::Test {
 
   // A headless run of the level scene; returns its report's level section.
   nlohmann::json playLevel(double seconds, std::vector<std::string> extra = {}) {
-    std::vector<std::string> args{"--headless",          "--data-dir", data().string(), "--scene", "MainScene",
-                                   "--seconds",          std::to_string(seconds), "--report", report().string(),
-                                   "--log",              logFile().string()};
+    std::vector<std::string> args{"--headless",      "--data-dir", data().string(),         "--scene",
+                                  "MainScene",       "--seconds",  std::to_string(seconds), "--report",
+                                  report().string(), "--log",      logFile().string()};
     args.insert(args.end(), extra.begin(), extra.end());
     GameRun run = runGame(args, scratch.path());
     EXPECT_EQ(run.exitCode, 0) << run.err;

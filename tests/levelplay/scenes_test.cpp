@@ -193,7 +193,8 @@ TEST_F(SceneTest, BackToTheMenuKeepsOneUiManager) {
   EXPECT_TRUE(shown("btnPlay"));
   int managers = 0;
   auto& persistent = engine.scenes().persistentScene();
-  for (std::size_t i = 0; i < persistent.rootCount(); ++i) managers += persistent.root(i).getComponent<UIManager>() != nullptr;
+  for (std::size_t i = 0; i < persistent.rootCount(); ++i)
+    managers += persistent.root(i).getComponent<UIManager>() != nullptr;
   EXPECT_EQ(managers, 1);
 }
 

@@ -1,5 +1,5 @@
-#include "engine/core/Time.h"
 #include "game/levelplay/Tutorial.h"
+#include "engine/core/Time.h"
 #include "tests/levelplay/LevelFixture.h"
 
 namespace {
