@@ -16,6 +16,8 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include "engine/physics/PhysicMaterial.h"
+
 
 namespace engine {
 
@@ -66,6 +68,7 @@ struct ColliderEntry {
   bool moving = false;  // static scenery that code has moved: treated as kinematic from then on
   int layer = 0;
   bool character = false;
+  PhysicMaterial material;  // as last seen, so a change reaches contacts that already exist
 };
 
 // One registered Rigidbody and the Bullet body built from its colliders.

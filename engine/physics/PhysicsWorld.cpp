@@ -243,10 +243,10 @@ void PhysicsWorld::colliderChanged(Collider& collider) {
   markPlacement(*collider.entry_);
 }
 
-bool PhysicsWorld::colliderInWorld(const Collider& collider) const {
+bool PhysicsWorld::colliderInWorld(const Collider& collider) {
   const ColliderEntry* entry = collider.entry_;
   if (!entry) return false;
-  const_cast<PhysicsWorld*>(this)->flush();
+  flush();
   return entry->object || (entry->body && entry->body->inWorld);
 }
 
@@ -532,10 +532,15 @@ void PhysicsWorld::prepareQueries() {
 }
 
 void PhysicsWorld::syncTransforms() {
+  bool materialsChanged = false;
   for (auto& pointer : colliders_) {
     ColliderEntry& entry = *pointer;
-    if (entry.placementDirty) continue;
     Collider& collider = *entry.collider;
+    if (!(collider.material() == entry.material)) {
+      entry.material = collider.material();
+      materialsChanged = true;
+    }
+    if (entry.placementDirty) continue;
     if (entry.poseRejected) {
       btTransform pose;
       if (detail::shapePoseOf(collider, pose)) markPlacement(entry);
@@ -554,7 +559,22 @@ void PhysicsWorld::syncTransforms() {
   flush();
   for (auto& body : bodies_) syncBody(*body);
   for (auto& entry : colliders_) syncOwnObject(*entry);
+  if (materialsChanged) refreshSurfaces();
   syncedFrame_ = Time::frameCount();
+}
+
+void PhysicsWorld::refreshSurfaces() {
+  // Bullet combines surfaces when a contact point is made; points kept from earlier steps are redone.
+  btDispatcher& dispatcher = bullet_->dispatcher;
+  for (int i = 0; i < dispatcher.getNumManifolds(); ++i) {
+    btPersistentManifold* manifold = dispatcher.getManifoldByIndexInternal(i);
+    for (int p = 0; p < manifold->getNumContacts(); ++p) {
+      btManifoldPoint& point = manifold->getContactPoint(p);
+      const ColliderEntry* a = detail::entryOf(manifold->getBody0(), point.m_index0);
+      const ColliderEntry* b = detail::entryOf(manifold->getBody1(), point.m_index1);
+      if (a && b) detail::BulletScene::combine(point, *a, *b);
+    }
+  }
 }
 
 void PhysicsWorld::syncBody(BodyEntry& entry) {

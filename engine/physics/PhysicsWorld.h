@@ -81,7 +81,7 @@ class PhysicsWorld : public EngineSystem {
   void bodyChanged(Rigidbody& body);
   // Mass, drag, gravity or rotation freeze changed: applied at once.
   void bodySettingsChanged(Rigidbody& body);
-  bool colliderInWorld(const Collider& collider) const;
+  bool colliderInWorld(const Collider& collider);
 
   // Character controller support: the first solid the controller's capsule meets going from `from` to
   // `to` (capsule centres), skipping itself, triggers and surfaces it is moving away from.
@@ -119,6 +119,7 @@ class PhysicsWorld : public EngineSystem {
   void syncBody(detail::BodyEntry& body);
   void syncOwnObject(detail::ColliderEntry& entry);
   void writeBack();
+  void refreshSurfaces();
   void collectTouches(detail::TouchSet& touches);
   glm::vec3 velocityOf(const detail::ColliderEntry& entry) const;
 

@@ -292,3 +292,54 @@ TEST_F(PhysicsTest, SphereCastFromInsideOwnCapsuleFindsTheGroundBelow) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PhysicsTest, MaterialsDecideSlidingAndBouncing) {
+  floor(0.0f);
+  struct Case {
+    float friction;
+    float bounciness;
+  };
+  std::vector<engine::Object*> crates;
+  const Case cases[] = {{0.0f, 0.0f}, {0.6f, 0.0f}};
+  for (const Case& c : cases) {
+    engine::Object& crate = box("Crate", {float(crates.size()) * 4.0f, 0.5f, 0.0f});
+    auto& surface = crate.getComponent<engine::BoxCollider>()->material();
+    surface.dynamicFriction = surface.staticFriction = c.friction;
+    crate.addComponent<engine::Rigidbody>();
+    crates.push_back(&crate);
+  }
+  // The floor keeps its default 0.6; a frictionless crate still slides on the mean of 0 and 0.6.
+  steps(10);
+  for (auto* crate : crates) crate->getComponent<engine::Rigidbody>()->setVelocity({0.0f, 0.0f, 4.0f});
+  steps(100);
+  float slippery = crates[0]->transform().position().z;
+  float rough = crates[1]->transform().position().z;
+  // Coulomb friction stops the rough crate after v^2 / (2 mu g) = 16 / (2 * 0.6 * 9.81) = 1.36.
+  EXPECT_NEAR(rough, 16.0f / (2.0f * 0.6f * 9.81f), 0.15f);
+  EXPECT_NEAR(slippery, 16.0f / (2.0f * 0.3f * 9.81f), 0.3f);
+  // Friction can change while resting on the floor: a crate made frictionless keeps its push.
+  auto& surface = crates[1]->getComponent<engine::BoxCollider>()->material();
+  surface.dynamicFriction = surface.staticFriction = 0.0f;
+  engine::BoxCollider& ground = *scene().find("Floor")->getComponent<engine::BoxCollider>();
+  ground.material().dynamicFriction = ground.material().staticFriction = 0.0f;
+  crates[1]->getComponent<engine::Rigidbody>()->setVelocity({0.0f, 0.0f, 1.0f});
+  steps(50);
+  EXPECT_NEAR(crates[1]->getComponent<engine::Rigidbody>()->velocity().z, 1.0f, 0.02f);
+
+  // A bouncy ball comes back up from the floor.
+  engine::Rigidbody& ball = this->ball("Ball", {10.0f, 3.0f, 0.0f});
+  ball.object().getComponent<engine::SphereCollider>()->material().bounciness = 1.0f;
+  ground.material().bounciness = 0.6f;
+  float lowest = 10.0f, after = 0.0f;
+  for (int i = 0; i < 60; ++i) {
+    steps(1);
+    float y = ball.transform().position().y;
+    if (y < lowest) lowest = y, after = 0.0f;
+    after = std::max(after, y);
+  }
+  EXPECT_GT(after, 1.5f);  // bounce of (1 + 0.6) / 2 from a 2.5 drop rises about 1.6 above the floor
+}
+
+}  // namespace
