@@ -22,6 +22,7 @@
 namespace engine {
 
 class Collider;
+class Object;
 class PhysicsWorld;
 class Rigidbody;
 class Transform;
@@ -67,6 +68,7 @@ struct ColliderEntry {
   btTransform pose = btTransform::getIdentity();
   bool moving = false;  // static scenery that code has moved: treated as kinematic from then on
   int layer = 0;
+  const Object* parent = nullptr;  // when placed; moving under another parent may change its body
   bool character = false;
   PhysicMaterial material;  // as last seen, so a change reaches contacts that already exist
 };

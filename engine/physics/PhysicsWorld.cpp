@@ -367,6 +367,7 @@ void PhysicsWorld::place(ColliderEntry& entry) {
     return;
   }
   entry.layer = collider.object().layer();
+  entry.parent = collider.object().parent();
 
   BodyEntry* owner = entry.character ? nullptr : ownerOf(collider);
   if (owner && !collider.isTrigger()) {
@@ -548,6 +549,10 @@ void PhysicsWorld::syncTransforms() {
     }
     if (collider.transform().lossyScale() != entry.builtScale) {
       entry.shapeDirty = true;
+      markPlacement(entry);
+      continue;
+    }
+    if (collider.object().parent() != entry.parent) {
       markPlacement(entry);
       continue;
     }

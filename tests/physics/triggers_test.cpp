@@ -226,3 +226,28 @@ TEST_F(PhysicsTest, CallbackThatDeactivatesItsOwnObjectEndsThePairCleanly) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TriggerTest, TriggerMovedUnderABodyBelongsToIt) {
+  // A blast volume attached to what it hit moves with it and meets static things as a body's would.
+  engine::Object& target = make("Target");
+  target.transform().setPosition({20.0f, 0.0f, 0.0f});
+  auto& targetBody = target.addComponent<engine::Rigidbody>();
+  targetBody.setIsKinematic(true);
+  engine::Object& blast = make("Blast");
+  auto& sphere = blast.addComponent<engine::SphereCollider>();
+  sphere.setIsTrigger(true);
+  auto& blastLog = blast.addComponent<ContactLog>();
+  steps(1);
+  EXPECT_EQ(sphere.attachedRigidbody(), nullptr);
+  blast.setParent(&target, false);
+  EXPECT_EQ(sphere.attachedRigidbody(), &targetBody);
+  // The static zone at the origin is set off once the target carries the blast into it.
+  target.transform().setPosition({0.0f, 0.0f, 0.0f});
+  steps(2);
+  EXPECT_EQ(blastLog.triggerEnter, 1);
+  EXPECT_EQ(zoneLog->triggerEnter, 1);
+}
+
+}  // namespace
