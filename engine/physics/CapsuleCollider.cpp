@@ -42,8 +42,10 @@ detail::ShapeBuild CapsuleCollider::buildShape(glm::vec3 scale) const {
   float across = direction_ == 0 ? std::max(s.y, s.z) : direction_ == 1 ? std::max(s.x, s.z) : std::max(s.x, s.y);
   float radius = radius_ * across;
   float height = height_ * s[direction_];
-  if (!std::isfinite(radius) || !(radius > 0.0f)) return detail::ShapeBuild::refuse("radius must be positive and finite");
-  if (!std::isfinite(height) || height < 0.0f) return detail::ShapeBuild::refuse("height must be finite and not negative");
+  if (!std::isfinite(radius) || !(radius > 0.0f))
+    return detail::ShapeBuild::refuse("radius must be positive and finite");
+  if (!std::isfinite(height) || height < 0.0f)
+    return detail::ShapeBuild::refuse("height must be finite and not negative");
   if (!detail::finite(center_)) return detail::ShapeBuild::refuse("center must be finite");
   float straight = std::max(0.0f, height - 2.0f * radius);
   detail::ShapeBuild build;

@@ -130,8 +130,10 @@ detail::ShapeBuild CharacterController::buildShape(glm::vec3 scale) const {
   glm::vec3 s = glm::abs(scale);
   float radius = radius_ * std::max(s.x, s.z);
   float height = height_ * s.y;
-  if (!std::isfinite(radius) || !(radius > 0.0f)) return detail::ShapeBuild::refuse("radius must be positive and finite");
-  if (!std::isfinite(height) || height < 0.0f) return detail::ShapeBuild::refuse("height must be finite and not negative");
+  if (!std::isfinite(radius) || !(radius > 0.0f))
+    return detail::ShapeBuild::refuse("radius must be positive and finite");
+  if (!std::isfinite(height) || height < 0.0f)
+    return detail::ShapeBuild::refuse("height must be finite and not negative");
   if (!detail::finite(center_)) return detail::ShapeBuild::refuse("center must be finite");
   detail::ShapeBuild build;
   build.shape = std::make_unique<btCapsuleShape>(radius, std::max(0.0f, height - 2.0f * radius));

@@ -22,8 +22,8 @@ struct ContactPoint {
 
 // What a contact callback learns about the other side. The pointers are valid for the callback only.
 struct Collision {
-  Collider* collider = nullptr;    // the other collider
-  Rigidbody* rigidbody = nullptr;  // the body that collider belongs to, if any
+  Collider* collider = nullptr;        // the other collider
+  Rigidbody* rigidbody = nullptr;      // the body that collider belongs to, if any
   std::vector<ContactPoint> contacts;  // empty on exit
   // Velocity of the other side relative to the receiver, taken before the step that made the contact.
   glm::vec3 relativeVelocity{0.0f};

@@ -54,9 +54,8 @@ void ContactTracker::update(TouchSet& current) {
       link(touch.a->id(), touch.b->id());
     }
     pair.step = step_;
-    events.push_back({inserted ? Phase::Enter : Phase::Stay, key, Handle<Collider>(touch.a),
-                      Handle<Collider>(touch.b), touch.trigger, std::move(touch.contacts), touch.velocityA,
-                      touch.velocityB});
+    events.push_back({inserted ? Phase::Enter : Phase::Stay, key, Handle<Collider>(touch.a), Handle<Collider>(touch.b),
+                      touch.trigger, std::move(touch.contacts), touch.velocityA, touch.velocityB});
   }
 
   std::vector<std::uint64_t> ended;
@@ -118,16 +117,22 @@ void ContactTracker::dispatch(const Event& event) {
   int phase = event.phase == Phase::Enter ? 0 : event.phase == Phase::Stay ? 1 : 2;
   auto trigger = [phase](Collider& receiver, Collider& other) {
     callReceivers(receiver, receiver.attachedRigidbody(), [&](Component& c) {
-      if (phase == 0) c.onTriggerEnter(other);
-      else if (phase == 1) c.onTriggerStay(other);
-      else c.onTriggerExit(other);
+      if (phase == 0)
+        c.onTriggerEnter(other);
+      else if (phase == 1)
+        c.onTriggerStay(other);
+      else
+        c.onTriggerExit(other);
     });
   };
   auto collision = [phase](Collider& receiver, Rigidbody* receiverBody, const Collision& collision) {
     callReceivers(receiver, receiverBody, [&](Component& c) {
-      if (phase == 0) c.onCollisionEnter(collision);
-      else if (phase == 1) c.onCollisionStay(collision);
-      else c.onCollisionExit(collision);
+      if (phase == 0)
+        c.onCollisionEnter(collision);
+      else if (phase == 1)
+        c.onCollisionStay(collision);
+      else
+        c.onCollisionExit(collision);
     });
   };
   // Each side is checked again before it is called: the first side's callbacks may end the other.

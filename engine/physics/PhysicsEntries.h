@@ -18,7 +18,6 @@
 
 #include "engine/physics/PhysicMaterial.h"
 
-
 namespace engine {
 
 class Collider;

@@ -84,8 +84,9 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
   btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) override {
     ColliderEntry* entry = detail::entryOf(result.m_collisionObject, childOf(result.m_localShapeInfo));
     if (!filter.accepts(entry)) return m_closestHitFraction;
-    btVector3 normal = normalInWorldSpace ? result.m_hitNormalLocal
-                                          : result.m_collisionObject->getWorldTransform().getBasis() * result.m_hitNormalLocal;
+    btVector3 normal = normalInWorldSpace
+                           ? result.m_hitNormalLocal
+                           : result.m_collisionObject->getWorldTransform().getBasis() * result.m_hitNormalLocal;
     Found found{result.m_hitFraction, toGlm(normal.safeNormalize()), glm::vec3(0.0f), entry};
     if (collectAll) {
       hits.push_back(found);
@@ -127,8 +128,8 @@ struct SweepCallback : btCollisionWorld::ConvexResultCallback {
 
   bool accepts(const ColliderEntry& entry) const {
     if (!mover) return true;
-    if (&entry == mover || entry.collider->isTrigger() || !mover->world->layersCollide(
-            mover->collider->object().layer(), entry.collider->object().layer()))
+    if (&entry == mover || entry.collider->isTrigger() ||
+        !mover->world->layersCollide(mover->collider->object().layer(), entry.collider->object().layer()))
       return false;
     if (mover->collider->ignores(*entry.collider)) return false;
     // Colliders on the character itself (hit boxes on its children) never block it.
@@ -270,8 +271,7 @@ std::vector<Collider*> PhysicsWorld::overlapSphere(glm::vec3 center, float radiu
   return callback.found;
 }
 
-bool PhysicsWorld::sweepCharacter(const CharacterController& controller, glm::vec3 from, glm::vec3 to,
-                                  SweepHit& hit) {
+bool PhysicsWorld::sweepCharacter(const CharacterController& controller, glm::vec3 from, glm::vec3 to, SweepHit& hit) {
   const ColliderEntry* entry = controller.entry_;
   if (!entry || !entry->shape.shape || from == to) return false;
   SweepCallback callback;

@@ -187,9 +187,7 @@ void PhysicsWorld::ignoreLayerCollision(int a, int b, bool ignore) {
   refreshAllPairs();
 }
 
-bool PhysicsWorld::layersCollide(int a, int b) const {
-  return (layerMatrix_[clampLayer(a)] >> clampLayer(b)) & 1u;
-}
+bool PhysicsWorld::layersCollide(int a, int b) const { return (layerMatrix_[clampLayer(a)] >> clampLayer(b)) & 1u; }
 
 void PhysicsWorld::ignoreCollision(Collider& a, Collider& b, bool ignore) {
   if (&a == &b) return;
@@ -471,7 +469,8 @@ void PhysicsWorld::rebuild(BodyEntry& entry) {
 
 void PhysicsWorld::applyBodyType(BodyEntry& entry) {
   btRigidBody& body = *entry.body;
-  int flags = body.getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
+  int flags =
+      body.getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
   flags |= btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
   if (entry.rigidbody->isKinematic_) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
   body.setCollisionFlags(flags);

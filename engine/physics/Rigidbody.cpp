@@ -147,12 +147,20 @@ void Rigidbody::addForce(glm::vec3 force, ForceMode mode) {
   if (!entry_ || isKinematic_ || !addable(force, "force")) return;
   btRigidBody& body = *entry_->body;
   switch (mode) {
-    case ForceMode::Force: body.applyCentralForce(toBt(force)); break;
-    case ForceMode::Acceleration: body.applyCentralForce(toBt(force * mass_)); break;
+    case ForceMode::Force:
+      body.applyCentralForce(toBt(force));
+      break;
+    case ForceMode::Acceleration:
+      body.applyCentralForce(toBt(force * mass_));
+      break;
     // Velocity changes use the component's mass so they work on a body whose kinematic flag was cleared
     // this frame, before Bullet has been told.
-    case ForceMode::Impulse: body.setLinearVelocity(body.getLinearVelocity() + toBt(force / mass_)); break;
-    case ForceMode::VelocityChange: body.setLinearVelocity(body.getLinearVelocity() + toBt(force)); break;
+    case ForceMode::Impulse:
+      body.setLinearVelocity(body.getLinearVelocity() + toBt(force / mass_));
+      break;
+    case ForceMode::VelocityChange:
+      body.setLinearVelocity(body.getLinearVelocity() + toBt(force));
+      break;
   }
   body.activate(true);
 }
@@ -165,12 +173,18 @@ void Rigidbody::addTorque(glm::vec3 torque, ForceMode mode) {
   if (!entry_ || isKinematic_ || freezeRotation_ || !addable(torque, "torque")) return;
   btRigidBody& body = *entry_->body;
   switch (mode) {
-    case ForceMode::Force: body.applyTorque(toBt(torque)); break;
+    case ForceMode::Force:
+      body.applyTorque(toBt(torque));
+      break;
     case ForceMode::Acceleration:
       body.setAngularVelocity(body.getAngularVelocity() + toBt(torque * Time::kFixedDeltaTime));
       break;
-    case ForceMode::Impulse: body.applyTorqueImpulse(toBt(torque)); break;
-    case ForceMode::VelocityChange: body.setAngularVelocity(body.getAngularVelocity() + toBt(torque)); break;
+    case ForceMode::Impulse:
+      body.applyTorqueImpulse(toBt(torque));
+      break;
+    case ForceMode::VelocityChange:
+      body.setAngularVelocity(body.getAngularVelocity() + toBt(torque));
+      break;
   }
   body.activate(true);
 }

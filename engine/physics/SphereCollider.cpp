@@ -21,7 +21,8 @@ void SphereCollider::setCenter(glm::vec3 center) {
 detail::ShapeBuild SphereCollider::buildShape(glm::vec3 scale) const {
   glm::vec3 s = glm::abs(scale);
   float radius = radius_ * std::max({s.x, s.y, s.z});
-  if (!std::isfinite(radius) || !(radius > 0.0f)) return detail::ShapeBuild::refuse("radius must be positive and finite");
+  if (!std::isfinite(radius) || !(radius > 0.0f))
+    return detail::ShapeBuild::refuse("radius must be positive and finite");
   if (!detail::finite(center_)) return detail::ShapeBuild::refuse("center must be finite");
   detail::ShapeBuild build;
   build.shape = std::make_unique<btSphereShape>(radius);

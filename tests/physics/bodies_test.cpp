@@ -7,9 +7,9 @@
 
 namespace {
 
+using engine::Physics;
 using physics_test::ContactLog;
 using physics_test::PhysicsTest;
-using engine::Physics;
 
 TEST_F(PhysicsTest, BodyDroppedFromTenUnitsLandsAfterAboutOnePointFourThreeSeconds) {
   floor(0.0f);
@@ -239,9 +239,7 @@ namespace {
 // A shell fired the way projectile templates are: pushed once along its own forward axis when it starts.
 class Shell : public engine::Component {
  public:
-  void start() override {
-    object().getComponent<engine::Rigidbody>()->addRelativeForce({0.0f, 0.0f, 500.0f});
-  }
+  void start() override { object().getComponent<engine::Rigidbody>()->addRelativeForce({0.0f, 0.0f, 500.0f}); }
 };
 
 TEST_F(PhysicsTest, TemplateCopiesGetTheirOwnBodiesAndColliders) {
@@ -282,8 +280,8 @@ TEST_F(PhysicsTest, SphereCastFromInsideOwnCapsuleFindsTheGroundBelow) {
   body.setUseGravity(false);
   float r = capsule.bounds().extents.x;
   engine::RaycastHit hit;
-  ASSERT_TRUE(Physics::sphereCast(form.transform().position() + glm::vec3(0.0f, 2.0f * r, 0.0f), r,
-                                  {0.0f, -1.0f, 0.0f}, hit, r + 0.2f));
+  ASSERT_TRUE(Physics::sphereCast(form.transform().position() + glm::vec3(0.0f, 2.0f * r, 0.0f), r, {0.0f, -1.0f, 0.0f},
+                                  hit, r + 0.2f));
   EXPECT_EQ(hit.object().name(), "Floor");
   form.transform().setPosition({0.0f, 0.5f, 0.0f});
   Physics::syncTransforms();

@@ -87,8 +87,8 @@ TEST_F(CharacterTest, FallsOntoTheGroundAndReportsItIsGrounded) {
 
 TEST_F(CharacterTest, StepsOverLowLedgesButNotHighOnes) {
   floor(0.0f);
-  box("Kerb", {0.0f, 0.1f, 2.0f}, {4.0f, 0.2f, 1.0f});      // 0.2 high, under the 0.3 step
-  box("Crate", {5.0f, 0.25f, 2.0f}, {4.0f, 0.5f, 1.0f});    // 0.5 high
+  box("Kerb", {0.0f, 0.1f, 2.0f}, {4.0f, 0.2f, 1.0f});    // 0.2 high, under the 0.3 step
+  box("Crate", {5.0f, 0.25f, 2.0f}, {4.0f, 0.5f, 1.0f});  // 0.5 high
   auto& low = walker({0.0f, 0.0f, 0.0f});
   walk(low, {0.0f, -0.05f, 0.05f}, 50);
   EXPECT_GT(feet(low).z, 2.2f);

@@ -22,54 +22,63 @@ TEST_F(PhysicsTest, DegenerateShapesAreRejectedWithALogLineAndLeftOut) {
     const char* line;
   };
   const Case cases[] = {
-      {"ZeroBall", [](engine::Object& o) -> engine::Collider& {
+      {"ZeroBall",
+       [](engine::Object& o) -> engine::Collider& {
          auto& s = o.addComponent<engine::SphereCollider>();
          s.setRadius(0.0f);
          return s;
        },
        "Physics: SphereCollider on 'ZeroBall' rejected: radius must be positive and finite"},
-      {"NegativeBall", [](engine::Object& o) -> engine::Collider& {
+      {"NegativeBall",
+       [](engine::Object& o) -> engine::Collider& {
          auto& s = o.addComponent<engine::SphereCollider>();
          s.setRadius(-1.0f);
          return s;
        },
        "Physics: SphereCollider on 'NegativeBall' rejected: radius must be positive and finite"},
-      {"NaNBall", [](engine::Object& o) -> engine::Collider& {
+      {"NaNBall",
+       [](engine::Object& o) -> engine::Collider& {
          auto& s = o.addComponent<engine::SphereCollider>();
          s.setRadius(kNaN);
          return s;
        },
        "Physics: SphereCollider on 'NaNBall' rejected: radius must be positive and finite"},
-      {"FlatCapsule", [](engine::Object& o) -> engine::Collider& {
+      {"FlatCapsule",
+       [](engine::Object& o) -> engine::Collider& {
          auto& c = o.addComponent<engine::CapsuleCollider>();
          c.setRadius(0.0f);
          return c;
        },
        "Physics: CapsuleCollider on 'FlatCapsule' rejected: radius must be positive and finite"},
-      {"ShortCapsule", [](engine::Object& o) -> engine::Collider& {
+      {"ShortCapsule",
+       [](engine::Object& o) -> engine::Collider& {
          auto& c = o.addComponent<engine::CapsuleCollider>();
          c.setHeight(-2.0f);
          return c;
        },
        "Physics: CapsuleCollider on 'ShortCapsule' rejected: height must be finite and not negative"},
-      {"InsideOutBox", [](engine::Object& o) -> engine::Collider& {
+      {"InsideOutBox",
+       [](engine::Object& o) -> engine::Collider& {
          auto& b = o.addComponent<engine::BoxCollider>();
          b.setSize({1.0f, -1.0f, 1.0f});
          return b;
        },
        "Physics: BoxCollider on 'InsideOutBox' rejected: size must not be negative"},
-      {"Hollow", [](engine::Object& o) -> engine::Collider& {
+      {"Hollow",
+       [](engine::Object& o) -> engine::Collider& {
          auto& m = o.addComponent<engine::MeshCollider>();
          m.setMesh({{0, 0, 0}, {1, 0, 0}}, {0, 1, 2});
          return m;
        },
        "Physics: MeshCollider on 'Hollow' rejected: an index is out of range"},
-      {"Lost", [](engine::Object& o) -> engine::Collider& {
+      {"Lost",
+       [](engine::Object& o) -> engine::Collider& {
          o.transform().setPosition({kNaN, 0.0f, 0.0f});
          return o.addComponent<engine::BoxCollider>();
        },
        "Physics: BoxCollider on 'Lost' rejected: its position or rotation is not finite"},
-      {"Flattened", [](engine::Object& o) -> engine::Collider& {
+      {"Flattened",
+       [](engine::Object& o) -> engine::Collider& {
          o.transform().setLocalScale({0.0f, 0.0f, 0.0f});
          return o.addComponent<engine::SphereCollider>();
        },
