@@ -2,6 +2,8 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -16,10 +18,36 @@ namespace {
 constexpr std::size_t kVoices = 16;
 constexpr float kPi = 3.14159265358979f;
 
+// The sound libraries list every backend they try and fail on stderr (a machine without a sound card
+// gets a screenful); whether a device opened is all the game needs to know, and it logs that itself.
+class QuietStderr {
+ public:
+  QuietStderr() : saved_(dup(STDERR_FILENO)) {
+    int sink = open("/dev/null", O_WRONLY);
+    if (saved_ >= 0 && sink >= 0) dup2(sink, STDERR_FILENO);
+    if (sink >= 0) close(sink);
+  }
+  ~QuietStderr() {
+    if (saved_ < 0) return;
+    dup2(saved_, STDERR_FILENO);
+    close(saved_);
+  }
+  QuietStderr(const QuietStderr&) = delete;
+  QuietStderr& operator=(const QuietStderr&) = delete;
+
+ private:
+  int saved_;
+};
+
+ALCdevice* openDefaultDevice() {
+  QuietStderr quiet;
+  return alcOpenDevice(nullptr);
+}
+
 }  // namespace
 
 AudioOutput::AudioOutput() {
-  ALCdevice* device = alcOpenDevice(nullptr);
+  ALCdevice* device = openDefaultDevice();
   ALCcontext* context = device ? alcCreateContext(device, nullptr) : nullptr;
   if (!context || alcMakeContextCurrent(context) != ALC_TRUE) {
     if (context) alcDestroyContext(context);
