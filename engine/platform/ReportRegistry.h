@@ -17,7 +17,7 @@ class ReportRegistry {
 
   static void add(std::string section, Producer producer);
   static void remove(const std::string& section);
-  // Every section that has something to say, in the order they were added.
+  // Every section that has something to say, keyed by section name (so the output order is fixed).
   static nlohmann::json collect();
 
  private:

@@ -2,65 +2,24 @@
 // instruction and starts play when the replay confirms it.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <fstream>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
+#include "tests/support/GameProcess.h"
 #include "tests/support/TempDir.h"
-
-extern char** environ;
 
 namespace {
 
 namespace fs = std::filesystem;
+using mechshift::testing::GameRun;
+using mechshift::testing::readFile;
+using mechshift::testing::runBinary;
 using mechshift::testing::TempDir;
-
-std::string readText(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 nlohmann::json readJson(const fs::path& file) {
   std::ifstream in(file);
   return nlohmann::json::parse(in);
-}
-
-struct GameRun {
-  int exitCode = -1;
-  std::string err;
-};
-
-// Runs the game without a shell; its output goes to files of `scratch`.
-GameRun runGame(const std::vector<std::string>& args, const fs::path& scratch) {
-  const fs::path outFile = scratch / "stdout.txt", errFile = scratch / "stderr.txt";
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  std::vector<std::string> all{MECHSHIFT_BIN};
-  all.insert(all.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (auto& arg : all) argv.push_back(arg.data());
-  argv.push_back(nullptr);
-  GameRun result;
-  pid_t pid = 0;
-  if (posix_spawn(&pid, MECHSHIFT_BIN, &actions, nullptr, argv.data(), environ) == 0) {
-    int status = 0;
-    waitpid(pid, &status, 0);
-    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  }
-  posix_spawn_file_actions_destroy(&actions);
-  result.err = readText(errFile);
-  return result;
 }
 
 class LevelPlayE2e : public ::testing::Test {
@@ -75,7 +34,7 @@ class LevelPlayE2e : public ::testing::Test {
                                   "MainScene",       "--seconds",  std::to_string(seconds), "--report",
                                   report().string(), "--log",      logFile().string()};
     args.insert(args.end(), extra.begin(), extra.end());
-    GameRun run = runGame(args, scratch.path());
+    GameRun run = runBinary(MECHSHIFT_BIN, args, scratch.path());
     EXPECT_EQ(run.exitCode, 0) << run.err;
     nlohmann::json full = readJson(report());
     EXPECT_EQ(full["activeScene"], "MainScene");
@@ -119,7 +78,7 @@ TEST_F(LevelPlayE2e, ConfirmingTheTypedInstructionStartsPlay) {
   EXPECT_EQ(level["hud"]["txtIns"], text);
   EXPECT_EQ(level["panels"]["tutorialPanel"], false);
   EXPECT_EQ(level["panels"]["instructionPanel"], false);
-  EXPECT_NE(readText(logFile()).find("onGameStart"), std::string::npos);
+  EXPECT_NE(readFile(logFile()).find("onGameStart"), std::string::npos);
 }
 
 TEST_F(LevelPlayE2e, SkippingTheTutorialReloadsTheLevelThroughLoading) {

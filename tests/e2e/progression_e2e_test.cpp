@@ -2,63 +2,20 @@
 // and the progress file read back with mechshift-save.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <fstream>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
+#include "tests/support/GameProcess.h"
 #include "tests/support/TempDir.h"
-
-extern char** environ;
 
 namespace {
 
 namespace fs = std::filesystem;
 using mechshift::testing::TempDir;
 
-struct Run {
-  int exitCode = -1;
-  std::string out;
-  std::string err;
-};
-
-std::string readText(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-// Runs a binary without a shell, its output caught in files of `scratch`.
-Run runProgram(const std::string& program, const std::vector<std::string>& args, const fs::path& scratch) {
-  const fs::path outFile = scratch / "stdout.txt", errFile = scratch / "stderr.txt";
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  std::vector<std::string> all{program};
-  all.insert(all.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (auto& arg : all) argv.push_back(arg.data());
-  argv.push_back(nullptr);
-  Run result;
-  pid_t pid = 0;
-  if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ) == 0) {
-    int status = 0;
-    waitpid(pid, &status, 0);
-    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  }
-  posix_spawn_file_actions_destroy(&actions);
-  result.out = readText(outFile);
-  result.err = readText(errFile);
-  return result;
-}
+using mechshift::testing::readFile;
+using mechshift::testing::runBinary;
 
 class ProgressionE2E : public ::testing::Test {
  protected:
@@ -68,12 +25,12 @@ class ProgressionE2E : public ::testing::Test {
   nlohmann::json playFor(const std::string& seconds) {
     const auto data = tmp / ("data-" + seconds);
     const auto report = tmp / ("report-" + seconds + ".json");
-    const auto run = runProgram(MECHSHIFT_BIN,
+    const auto run = runBinary(MECHSHIFT_BIN,
                                 {"--headless", "--data-dir", data.string(), "--scene", "LevelSelection", "--replay",
                                  (tmp / "replay.txt").string(), "--seconds", seconds, "--report", report.string()},
                                 scratch.path());
     EXPECT_EQ(run.exitCode, 0) << run.err;
-    return nlohmann::json::parse(readText(report), nullptr, false);
+    return nlohmann::json::parse(readFile(report), nullptr, false);
   }
 
   TempDir tmp;
@@ -94,7 +51,7 @@ TEST_F(ProgressionE2E, TheLevelFollowsTheFullBarAndEveryLevelIsOpen) {
   EXPECT_EQ(report["activeScene"], "MainScene");
   EXPECT_EQ(report["prefs"]["CurrentLevel"], 3);
 
-  const auto shown = runProgram(MECHSHIFT_SAVE_BIN, {"show", (tmp / "data-11.5" / "LevelData.dat").string()},
+  const auto shown = runBinary(MECHSHIFT_SAVE_BIN, {"show", (tmp / "data-11.5" / "LevelData.dat").string()},
                                 scratch.path());
   ASSERT_EQ(shown.exitCode, 0) << shown.err;
   const auto progress = nlohmann::json::parse(shown.out);
@@ -103,7 +60,7 @@ TEST_F(ProgressionE2E, TheLevelFollowsTheFullBarAndEveryLevelIsOpen) {
   EXPECT_EQ(progress["highScore"], 0);
 
   // As many levels as the game's level table holds, every one open and without stars.
-  const auto table = nlohmann::json::parse(readText(fs::path(MECHSHIFT_SOURCE_DIR) / "content" / "levels.json"));
+  const auto table = nlohmann::json::parse(readFile(fs::path(MECHSHIFT_SOURCE_DIR) / "content" / "levels.json"));
   const auto levels = table.is_array() ? table.size() : table.at("levels").size();
   ASSERT_GE(levels, 3u);
   EXPECT_EQ(progress["Levels"], nlohmann::json(std::vector<bool>(levels, true)));
@@ -117,7 +74,7 @@ TEST_F(ProgressionE2E, TheLoadingScreenStaysUpForItsWholeBar) {
 
 TEST_F(ProgressionE2E, SaveToolRefusesAFileThatIsNoSave) {
   std::ofstream(tmp / "junk.dat") << "not a save";
-  const auto shown = runProgram(MECHSHIFT_SAVE_BIN, {"show", (tmp / "junk.dat").string()}, scratch.path());
+  const auto shown = runBinary(MECHSHIFT_SAVE_BIN, {"show", (tmp / "junk.dat").string()}, scratch.path());
   EXPECT_EQ(shown.exitCode, 1);
   EXPECT_TRUE(shown.out.empty());
   EXPECT_NE(shown.err.find("junk.dat"), std::string::npos) << shown.err;
