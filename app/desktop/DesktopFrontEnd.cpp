@@ -36,7 +36,8 @@ bool DesktopFrontEnd::open(const DesktopOptions& options, std::string* reason) {
   try {
     scene_ = std::make_unique<SceneRenderer>();
     font_ = FontFace::load(FontFace::defaultPath());
-    if (!font_) engine::Log::warning("UI font " + FontFace::defaultPath().string() + " cannot be read; labels stay blank");
+    if (!font_)
+      engine::Log::warning("UI font " + FontFace::defaultPath().string() + " cannot be read; labels stay blank");
     ui_ = std::make_unique<UiRenderer>(font_.get());
   } catch (const std::exception& e) {
     // GL objects go before the context that holds them.
@@ -129,7 +130,9 @@ engine::Bitmap DesktopFrontEnd::capture() const {
 void DesktopFrontEnd::throttle(double frameStart, const DesktopOptions& options) const {
   if (options.maxFps <= 0) return;
   double budget = 1.0 / options.maxFps;
-  double elapsed = static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency()) - frameStart;
+  double elapsed =
+      static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency()) -
+      frameStart;
   if (elapsed < budget) SDL_Delay(static_cast<Uint32>((budget - elapsed) * 1000.0));
 }
 

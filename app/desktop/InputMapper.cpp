@@ -25,53 +25,84 @@ std::uint64_t holder(HolderKind kind, std::uint64_t device, std::uint64_t contro
 
 KeyCode keyCodeOf(SDL_Keycode sym) {
   if (sym >= SDLK_a && sym <= SDLK_z) return static_cast<KeyCode>(static_cast<int>(KeyCode::A) + (sym - SDLK_a));
-  if (sym >= SDLK_0 && sym <= SDLK_9)
-    return static_cast<KeyCode>(static_cast<int>(KeyCode::Alpha0) + (sym - SDLK_0));
-  if (sym >= SDLK_F1 && sym <= SDLK_F12)
-    return static_cast<KeyCode>(static_cast<int>(KeyCode::F1) + (sym - SDLK_F1));
+  if (sym >= SDLK_0 && sym <= SDLK_9) return static_cast<KeyCode>(static_cast<int>(KeyCode::Alpha0) + (sym - SDLK_0));
+  if (sym >= SDLK_F1 && sym <= SDLK_F12) return static_cast<KeyCode>(static_cast<int>(KeyCode::F1) + (sym - SDLK_F1));
   switch (sym) {
-    case SDLK_UP: return KeyCode::UpArrow;
-    case SDLK_DOWN: return KeyCode::DownArrow;
-    case SDLK_LEFT: return KeyCode::LeftArrow;
-    case SDLK_RIGHT: return KeyCode::RightArrow;
-    case SDLK_SPACE: return KeyCode::Space;
-    case SDLK_ESCAPE: return KeyCode::Escape;
+    case SDLK_UP:
+      return KeyCode::UpArrow;
+    case SDLK_DOWN:
+      return KeyCode::DownArrow;
+    case SDLK_LEFT:
+      return KeyCode::LeftArrow;
+    case SDLK_RIGHT:
+      return KeyCode::RightArrow;
+    case SDLK_SPACE:
+      return KeyCode::Space;
+    case SDLK_ESCAPE:
+      return KeyCode::Escape;
     case SDLK_RETURN:
-    case SDLK_KP_ENTER: return KeyCode::Return;
-    case SDLK_BACKSPACE: return KeyCode::Backspace;
-    case SDLK_TAB: return KeyCode::Tab;
-    case SDLK_DELETE: return KeyCode::Delete;
-    case SDLK_LSHIFT: return KeyCode::LeftShift;
-    case SDLK_RSHIFT: return KeyCode::RightShift;
-    case SDLK_LCTRL: return KeyCode::LeftControl;
-    case SDLK_RCTRL: return KeyCode::RightControl;
-    case SDLK_LALT: return KeyCode::LeftAlt;
-    case SDLK_RALT: return KeyCode::RightAlt;
-    default: return KeyCode::None;
+    case SDLK_KP_ENTER:
+      return KeyCode::Return;
+    case SDLK_BACKSPACE:
+      return KeyCode::Backspace;
+    case SDLK_TAB:
+      return KeyCode::Tab;
+    case SDLK_DELETE:
+      return KeyCode::Delete;
+    case SDLK_LSHIFT:
+      return KeyCode::LeftShift;
+    case SDLK_RSHIFT:
+      return KeyCode::RightShift;
+    case SDLK_LCTRL:
+      return KeyCode::LeftControl;
+    case SDLK_RCTRL:
+      return KeyCode::RightControl;
+    case SDLK_LALT:
+      return KeyCode::LeftAlt;
+    case SDLK_RALT:
+      return KeyCode::RightAlt;
+    default:
+      return KeyCode::None;
   }
 }
 
 const char* buttonOfKey(SDL_Keycode sym) {
   switch (sym) {
-    case SDLK_SPACE: return "Jump";
+    case SDLK_SPACE:
+      return "Jump";
     case SDLK_LSHIFT:
-    case SDLK_RSHIFT: return "Sprint";
-    case SDLK_f: return "Fly";
+    case SDLK_RSHIFT:
+      return "Sprint";
+    case SDLK_f:
+      return "Fly";
     case SDLK_LCTRL:
-    case SDLK_RCTRL: return "Fire1";
-    case SDLK_TAB: return "Aim Shoulder";
+    case SDLK_RCTRL:
+      return "Fire1";
+    case SDLK_TAB:
+      return "Aim Shoulder";
     case SDLK_RETURN:
-    case SDLK_KP_ENTER: return "Submit";
-    case SDLK_ESCAPE: return "Cancel";
-    default: return nullptr;
+    case SDLK_KP_ENTER:
+      return "Submit";
+    case SDLK_ESCAPE:
+      return "Cancel";
+    default:
+      return nullptr;
   }
 }
 
 bool isMovementKey(SDL_Keycode sym) {
   switch (sym) {
-    case SDLK_w: case SDLK_a: case SDLK_s: case SDLK_d:
-    case SDLK_UP: case SDLK_DOWN: case SDLK_LEFT: case SDLK_RIGHT: return true;
-    default: return false;
+    case SDLK_w:
+    case SDLK_a:
+    case SDLK_s:
+    case SDLK_d:
+    case SDLK_UP:
+    case SDLK_DOWN:
+    case SDLK_LEFT:
+    case SDLK_RIGHT:
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -82,19 +113,31 @@ struct PadBinding {
 
 PadBinding padBinding(Uint8 button) {
   switch (button) {
-    case SDL_CONTROLLER_BUTTON_A: return {"Jump"};
-    case SDL_CONTROLLER_BUTTON_B: return {nullptr, KeyCode::H};
-    case SDL_CONTROLLER_BUTTON_X: return {nullptr, KeyCode::K};
-    case SDL_CONTROLLER_BUTTON_Y: return {nullptr, KeyCode::P};
-    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: return {"Fly"};
+    case SDL_CONTROLLER_BUTTON_A:
+      return {"Jump"};
+    case SDL_CONTROLLER_BUTTON_B:
+      return {nullptr, KeyCode::H};
+    case SDL_CONTROLLER_BUTTON_X:
+      return {nullptr, KeyCode::K};
+    case SDL_CONTROLLER_BUTTON_Y:
+      return {nullptr, KeyCode::P};
+    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
+      return {"Fly"};
     case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
-    case SDL_CONTROLLER_BUTTON_LEFTSTICK: return {"Sprint"};
-    case SDL_CONTROLLER_BUTTON_RIGHTSTICK: return {"Aim Shoulder"};
-    case SDL_CONTROLLER_BUTTON_DPAD_UP: return {nullptr, KeyCode::U};
-    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return {nullptr, KeyCode::I};
-    case SDL_CONTROLLER_BUTTON_START: return {"Cancel", KeyCode::Escape};
-    case SDL_CONTROLLER_BUTTON_BACK: return {"Submit"};
-    default: return {};
+    case SDL_CONTROLLER_BUTTON_LEFTSTICK:
+      return {"Sprint"};
+    case SDL_CONTROLLER_BUTTON_RIGHTSTICK:
+      return {"Aim Shoulder"};
+    case SDL_CONTROLLER_BUTTON_DPAD_UP:
+      return {nullptr, KeyCode::U};
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+      return {nullptr, KeyCode::I};
+    case SDL_CONTROLLER_BUTTON_START:
+      return {"Cancel", KeyCode::Escape};
+    case SDL_CONTROLLER_BUTTON_BACK:
+      return {"Submit"};
+    default:
+      return {};
   }
 }
 
@@ -344,12 +387,22 @@ void InputMapper::onPadAxis(const SDL_ControllerAxisEvent& axis) {
   Pad& pad = pads_[axis.which];
   float trigger = std::clamp(static_cast<float>(axis.value) / 32767.0f, 0.0f, 1.0f);
   switch (axis.axis) {
-    case SDL_CONTROLLER_AXIS_LEFTX: pad.left.x = stick(axis.value); break;
+    case SDL_CONTROLLER_AXIS_LEFTX:
+      pad.left.x = stick(axis.value);
+      break;
     // Stick rows count down; forward on the stick is up in the game.
-    case SDL_CONTROLLER_AXIS_LEFTY: pad.left.y = -stick(axis.value); break;
-    case SDL_CONTROLLER_AXIS_RIGHTX: pad.right.x = stick(axis.value); break;
-    case SDL_CONTROLLER_AXIS_RIGHTY: pad.right.y = -stick(axis.value); break;
-    case SDL_CONTROLLER_AXIS_TRIGGERLEFT: pad.leftTrigger = trigger; break;
+    case SDL_CONTROLLER_AXIS_LEFTY:
+      pad.left.y = -stick(axis.value);
+      break;
+    case SDL_CONTROLLER_AXIS_RIGHTX:
+      pad.right.x = stick(axis.value);
+      break;
+    case SDL_CONTROLLER_AXIS_RIGHTY:
+      pad.right.y = -stick(axis.value);
+      break;
+    case SDL_CONTROLLER_AXIS_TRIGGERLEFT:
+      pad.leftTrigger = trigger;
+      break;
     case SDL_CONTROLLER_AXIS_TRIGGERRIGHT: {
       pad.rightTrigger = trigger;
       Holder who = holder(kPadTrigger, static_cast<std::uint64_t>(axis.which), 0);
@@ -358,7 +411,8 @@ void InputMapper::onPadAxis(const SDL_ControllerAxisEvent& axis) {
       holdButton("Fire1", who, pulled);
       break;
     }
-    default: break;
+    default:
+      break;
   }
 }
 

@@ -157,9 +157,9 @@ TextLayout TextLayout::lay(const FontFace& font, std::string_view utf8, float pi
   for (std::size_t n = 0; n < lines.size(); ++n) {
     const Line& line = lines[n];
     layout.width = std::max(layout.width, line.width);
-    float x = horizontal == Horizontal::Left     ? box.min.x
-              : horizontal == Horizontal::Right  ? box.max().x - line.width
-                                                 : box.center().x - line.width * 0.5f;
+    float x = horizontal == Horizontal::Left    ? box.min.x
+              : horizontal == Horizontal::Right ? box.max().x - line.width
+                                                : box.center().x - line.width * 0.5f;
     // Lines sit in equal bands; the glyphs centre in theirs the way the font's ascent and descent share it.
     float baseline = top - metrics.lineHeight * static_cast<float>(n) -
                      (metrics.lineHeight - (metrics.ascent - metrics.descent)) * 0.5f - metrics.ascent;

@@ -81,11 +81,13 @@ UiRenderer::UiRenderer(const FontFace* font) : program_(kVertexShader, kFragment
   glBindVertexArray(vao_);
   glBindBuffer(GL_ARRAY_BUFFER, vbo_);
   glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<const void*>(offsetof(Vertex, position)));
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                        reinterpret_cast<const void*>(offsetof(Vertex, position)));
   glEnableVertexAttribArray(1);
   glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<const void*>(offsetof(Vertex, uv)));
   glEnableVertexAttribArray(2);
-  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<const void*>(offsetof(Vertex, colour)));
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                        reinterpret_cast<const void*>(offsetof(Vertex, colour)));
   glBindVertexArray(0);
 }
 
@@ -168,25 +170,29 @@ void UiRenderer::addText(const engine::UiElement& element, const engine::Text& t
   // Canvas units to pixels; glyphs are rasterised at the size they show, so text stays sharp.
   float scale = std::sqrt(std::abs(toScreen[0][0] * toScreen[1][1] - toScreen[0][1] * toScreen[1][0]));
   if (!(scale > 0.0f)) return;
-  int pixelSize = std::clamp(static_cast<int>(std::lround(static_cast<float>(text.fontSize()) * scale)), 1,
-                             kMaxFontPixels);
+  int pixelSize =
+      std::clamp(static_cast<int>(std::lround(static_cast<float>(text.fontSize()) * scale)), 1, kMaxFontPixels);
   engine::UiRect box = element.rect->rect();
   engine::UiRect pixelBox{box.min * scale, box.size * scale};
-  TextLayout layout =
-      TextLayout::lay(*font_, text.text(), static_cast<float>(pixelSize), pixelBox, text.alignment());
+  TextLayout layout = TextLayout::lay(*font_, text.text(), static_cast<float>(pixelSize), pixelBox, text.alignment());
+  const bool upright =
+      toScreen[0][1] == 0.0f && toScreen[1][0] == 0.0f && toScreen[0][0] > 0.0f && toScreen[1][1] > 0.0f;
   for (const TextLayout::Glyph& placed : layout.glyphs) {
     const GlyphAtlas::Entry* entry = atlas_.find(*font_, placed.glyph, pixelSize);
     if (!entry || entry->size.x == 0) continue;
-    // Snapping the pen to whole pixels keeps unrotated text crisp.
-    glm::vec2 pen = glm::round(placed.pen);
+    glm::vec2 pen = placed.pen;
     float left = pen.x + static_cast<float>(entry->offset.x);
     float top = pen.y - static_cast<float>(entry->offset.y);
     float right = left + static_cast<float>(entry->size.x);
     float bottom = top - static_cast<float>(entry->size.y);
-    std::array<glm::vec2, 4> corners{apply(toScreen, glm::vec2(left, bottom) / scale),
-                                     apply(toScreen, glm::vec2(left, top) / scale),
-                                     apply(toScreen, glm::vec2(right, top) / scale),
-                                     apply(toScreen, glm::vec2(right, bottom) / scale)};
+    std::array<glm::vec2, 4> corners{
+        apply(toScreen, glm::vec2(left, bottom) / scale), apply(toScreen, glm::vec2(left, top) / scale),
+        apply(toScreen, glm::vec2(right, top) / scale), apply(toScreen, glm::vec2(right, bottom) / scale)};
+    // Unrotated glyphs land on whole screen pixels, so their coverage is drawn as it was rasterised.
+    if (upright) {
+      glm::vec2 shift = glm::round(corners[1]) - corners[1];
+      for (glm::vec2& corner : corners) corner += shift;
+    }
     addQuad(corners, entry->uvMin, entry->uvMax, text.colour(), atlas_.texture());
   }
 }

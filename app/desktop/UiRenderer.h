@@ -57,8 +57,8 @@ class UiRenderer {
   void addSlider(const engine::UiElement& element, const engine::Slider& slider, glm::vec4 trackColour);
   void addText(const engine::UiElement& element, const engine::Text& text);
   // Unit-square triangles of the element, textured with the unit square's own coordinates.
-  void addShape(const std::array<glm::vec2, 4>& corners, const std::vector<glm::vec2>& unitTriangles,
-                glm::vec4 colour, GLuint texture);
+  void addShape(const std::array<glm::vec2, 4>& corners, const std::vector<glm::vec2>& unitTriangles, glm::vec4 colour,
+                GLuint texture);
   void addQuad(const std::array<glm::vec2, 4>& corners, glm::vec2 uvMin, glm::vec2 uvMax, glm::vec4 colour,
                GLuint texture);
   void push(const Vertex& vertex, GLuint texture);

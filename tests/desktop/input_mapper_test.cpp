@@ -271,8 +271,8 @@ TEST_F(InputMapperTest, GamepadSticksSteerPastTheirDeadZone) {
   frame();
   EXPECT_FLOAT_EQ(Input::getAxisRaw("Horizontal"), 1.0f);
   EXPECT_FLOAT_EQ(Input::getAxisRaw("Vertical"), 1.0f) << "stick pushed forward";
-  EXPECT_NEAR(Input::getAxisRaw("Analog X"), -(0.5f - InputMapper::kStickDeadZone) / (1.0f - InputMapper::kStickDeadZone),
-              1e-3f);
+  EXPECT_NEAR(Input::getAxisRaw("Analog X"),
+              -(0.5f - InputMapper::kStickDeadZone) / (1.0f - InputMapper::kStickDeadZone), 1e-3f);
   EXPECT_NEAR(Input::getAxisRaw("Aim"), 0.5f, 1e-3f);
 
   // A resting stick drifts a little; that reads as centred. The keyboard still steers over it.

@@ -8,11 +8,11 @@
 
 namespace {
 
+using engine::TextAlignment;
+using engine::UiRect;
 using mechshift::app::FontFace;
 using mechshift::app::TextLayout;
 using mechshift::app::UiGeometry;
-using engine::TextAlignment;
-using engine::UiRect;
 
 TEST(Utf8, DecodesCharactersAndReplacesMalformedBytes) {
   struct Case {
@@ -20,14 +20,16 @@ TEST(Utf8, DecodesCharactersAndReplacesMalformedBytes) {
     std::u32string expected;
   };
   const Case cases[] = {
-      {"Gr\xC3\xBC\xC3\x9F" "e", U"Grüße"},
+      {"Gr\xC3\xBC\xC3\x9F"
+       "e",
+       U"Grüße"},
       {"\xE2\x80\x93", U"\u2013"},
       {"\xF0\x9F\x98\x80", U"\U0001F600"},
-      {"a\xC3", U"a\uFFFD"},                   // cut short at the end
-      {"\xC3(", U"\uFFFD("},                   // continuation missing
-      {"\xC0\xAF", U"\uFFFD\uFFFD"},           // overlong slash
+      {"a\xC3", U"a\uFFFD"},                    // cut short at the end
+      {"\xC3(", U"\uFFFD("},                    // continuation missing
+      {"\xC0\xAF", U"\uFFFD\uFFFD"},            // overlong slash
       {"\xED\xA0\x80", U"\uFFFD\uFFFD\uFFFD"},  // a surrogate half
-      {"\x80x", U"\uFFFDx"},                   // stray continuation byte
+      {"\x80x", U"\uFFFDx"},                    // stray continuation byte
   };
   for (const Case& c : cases) EXPECT_EQ(TextLayout::decodeUtf8(c.bytes), c.expected) << c.bytes;
 }
@@ -72,8 +74,8 @@ TEST_F(TextLayoutTest, WrapsBetweenWordsAndAtLineBreaks) {
   EXPECT_EQ(long_.lineCount, 3) << "the long word gets a line of its own and overflows it";
   EXPECT_GT(long_.width, 40.0f);
 
-  TextLayout unbounded = TextLayout::lay(*font, "one two three", size, {{0.0f, 0.0f}, {0.0f, 0.0f}},
-                                         TextAlignment::MiddleCenter);
+  TextLayout unbounded =
+      TextLayout::lay(*font, "one two three", size, {{0.0f, 0.0f}, {0.0f, 0.0f}}, TextAlignment::MiddleCenter);
   EXPECT_EQ(unbounded.lineCount, 1) << "a rectangle without width does not wrap";
 
   EXPECT_TRUE(TextLayout::lay(*font, "", size, box, TextAlignment::UpperLeft).glyphs.empty());
@@ -89,22 +91,23 @@ TEST_F(TextLayoutTest, AlignsTheBlockInsideItsRectangle) {
     int vertical;    // 1 top, 0 middle, -1 bottom
   };
   const Case cases[] = {
-      {TextAlignment::UpperLeft, -1, 1},    {TextAlignment::UpperCenter, 0, 1},  {TextAlignment::UpperRight, 1, 1},
-      {TextAlignment::MiddleLeft, -1, 0},   {TextAlignment::MiddleCenter, 0, 0}, {TextAlignment::MiddleRight, 1, 0},
-      {TextAlignment::LowerLeft, -1, -1},   {TextAlignment::LowerCenter, 0, -1}, {TextAlignment::LowerRight, 1, -1},
+      {TextAlignment::UpperLeft, -1, 1},  {TextAlignment::UpperCenter, 0, 1},  {TextAlignment::UpperRight, 1, 1},
+      {TextAlignment::MiddleLeft, -1, 0}, {TextAlignment::MiddleCenter, 0, 0}, {TextAlignment::MiddleRight, 1, 0},
+      {TextAlignment::LowerLeft, -1, -1}, {TextAlignment::LowerCenter, 0, -1}, {TextAlignment::LowerRight, 1, -1},
   };
   for (const Case& c : cases) {
     TextLayout layout = TextLayout::lay(*font, "Level", size, box, c.alignment);
     ASSERT_EQ(layout.glyphs.size(), 5u);
     float left = layout.glyphs.front().pen.x;
     float right = layout.glyphs.back().pen.x + font->advance(layout.glyphs.back().glyph, size);
-    float expectedLeft = c.horizontal < 0 ? box.min.x : c.horizontal > 0 ? box.max().x - layout.width
-                                                                          : box.center().x - layout.width / 2;
+    float expectedLeft = c.horizontal < 0   ? box.min.x
+                         : c.horizontal > 0 ? box.max().x - layout.width
+                                            : box.center().x - layout.width / 2;
     EXPECT_NEAR(left, expectedLeft, 0.01f) << static_cast<int>(c.alignment);
     EXPECT_NEAR(right - left, layout.width, 0.01f);
     // The line's band (one line height) sits at the top, middle or bottom of the box.
-    float bandTop = layout.glyphs.front().pen.y + metrics.ascent +
-                    (metrics.lineHeight - (metrics.ascent - metrics.descent)) / 2;
+    float bandTop =
+        layout.glyphs.front().pen.y + metrics.ascent + (metrics.lineHeight - (metrics.ascent - metrics.descent)) / 2;
     float expectedTop = c.vertical > 0   ? box.max().y
                         : c.vertical < 0 ? box.min.y + metrics.lineHeight
                                          : box.center().y + metrics.lineHeight / 2;
@@ -113,7 +116,10 @@ TEST_F(TextLayoutTest, AlignsTheBlockInsideItsRectangle) {
 }
 
 TEST_F(TextLayoutTest, CharactersTheFaceLacksStillTakeAPlace) {
-  TextLayout layout = TextLayout::lay(*font, "a\xEF\xBF\xBF" "b", 20.0f, {{0, 0}, {500, 50}}, TextAlignment::UpperLeft);
+  TextLayout layout = TextLayout::lay(*font,
+                                      "a\xEF\xBF\xBF"
+                                      "b",
+                                      20.0f, {{0, 0}, {500, 50}}, TextAlignment::UpperLeft);
   ASSERT_EQ(layout.glyphs.size(), 3u);
   EXPECT_EQ(layout.glyphs[1].glyph, 0) << "the font's missing-character box";
   EXPECT_GT(layout.glyphs[2].pen.x, layout.glyphs[1].pen.x);

@@ -43,7 +43,9 @@ Rgba at(const engine::Bitmap& shot, glm::vec2 screen) {
 }
 
 bool near(Rgba pixel, glm::vec4 colour, int tolerance = 3) {
-  auto close = [&](std::uint8_t got, float want) { return std::abs(got - static_cast<int>(want * 255.0f + 0.5f)) <= tolerance; };
+  auto close = [&](std::uint8_t got, float want) {
+    return std::abs(got - static_cast<int>(want * 255.0f + 0.5f)) <= tolerance;
+  };
   return close(pixel.r, colour.r) && close(pixel.g, colour.g) && close(pixel.b, colour.b);
 }
 
