@@ -15,7 +15,7 @@
 #include "engine/platform/PreferenceStore.h"
 #include "engine/platform/PreferenceSystem.h"
 #include "engine/platform/Prefs.h"
-#include "tests/platform/TempDir.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
