@@ -27,5 +27,5 @@ target_include_directories(stb SYSTEM INTERFACE ${STB_INCLUDE})
 
 include(GoogleTest)
 
-# Reference files that live beside the repository (optional: tests that need them say so).
-set(MECHSHIFT_FIXTURES_DIR "${PROJECT_SOURCE_DIR}/../shared/fixtures" CACHE PATH "Reference save files")
+# Reference save files written by the platform's own binary formatter, kept with the tests.
+set(MECHSHIFT_FIXTURES_DIR "${PROJECT_SOURCE_DIR}/tests/fixtures" CACHE PATH "Reference save files")
