@@ -2,6 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "game/analytics/FbAnalytics.h"
 #include "game/progression/LevelManger.h"
 
 namespace mechshift::outcalls {
@@ -22,9 +23,17 @@ void showRewardedVideo(int slot) {
   engine::Log::debug("No ad sequencer for rewarded video slot " + std::to_string(slot));
 }
 
-// No analytics reporter is part of this build yet; level events have nowhere to go.
-void logLevelStart(const std::string&) {}
-void logLevelSuccess(const std::string&, long long) {}
-void logLevelFail(const std::string&, long long) {}
+// Without a reporter (a level scene started on its own) level events have nowhere to go.
+void logLevelStart(const std::string& levelName) {
+  if (FbAnalytics* reporter = FbAnalytics::f_base.get()) reporter->LogLevelStart(levelName);
+}
+
+void logLevelSuccess(const std::string& levelName, long long score) {
+  if (FbAnalytics* reporter = FbAnalytics::f_base.get()) reporter->LogLevelSuccess(levelName, score);
+}
+
+void logLevelFail(const std::string& levelName, long long score) {
+  if (FbAnalytics* reporter = FbAnalytics::f_base.get()) reporter->LogLevelFail(levelName, score);
+}
 
 }  // namespace mechshift::outcalls
