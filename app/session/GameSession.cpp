@@ -10,6 +10,7 @@
 #include "engine/platform/Prefs.h"
 #include "engine/platform/Reachability.h"
 #include "engine/ui/Localization.h"
+#include "game/ads/Reader.h"
 #include "game/scenes/GameScenes.h"
 
 namespace mechshift::app {
@@ -42,6 +43,7 @@ void GameSession::start() {
   engine::Random::seed(options_.seed);
   if (options_.offline) engine::Reachability::setOverride(false);
   if (options_.lang) engine::Localization::setLanguage(*options_.lang);
+  if (options_.configBase) Reader::setConfigBase(*options_.configBase);
 
   // Built before frame 1, so a replay step at time 0 already finds the scene's objects.
   auto& scenes = engine_->scenes();

@@ -3,6 +3,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "game/analytics/FbAnalytics.h"
+#include "game/ads/AdsSequence.h"
 #include "game/progression/LevelManger.h"
 
 namespace mechshift::outcalls {
@@ -19,6 +20,10 @@ void levelCompleted(int star) {
 }
 
 void showRewardedVideo(int slot) {
+  if (AdsSequence* ads = AdsSequence::instance.get()) {
+    ads->ShowRewardedAds(slot);
+    return;
+  }
   // Without an ad sequencer there is no network to ask; nothing is shown and nothing is rewarded.
   engine::Log::debug("No ad sequencer for rewarded video slot " + std::to_string(slot));
 }
