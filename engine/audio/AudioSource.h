@@ -21,6 +21,8 @@ class AudioSource : public Component {
   bool playOnAwake = false;
   // 0 plays flat, 1 fully positional.
   float spatialBlend = 0.0f;
+  // Positional sources play at full volume up to this distance from the listener.
+  float minDistance = 1.0f;
 
   void play();
   void stop();

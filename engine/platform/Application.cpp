@@ -4,8 +4,18 @@
 
 namespace engine {
 
+namespace {
+int targetFrameRate_ = 0;
+}  // namespace
+
 void Application::quit() {
   if (Engine::exists()) Engine::current().quit();
 }
+
+void Application::setTargetFrameRate(int framesPerSecond) {
+  targetFrameRate_ = framesPerSecond < 0 ? 0 : framesPerSecond;
+}
+
+int Application::targetFrameRate() { return targetFrameRate_; }
 
 }  // namespace engine

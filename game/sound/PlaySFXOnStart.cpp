@@ -1,0 +1,10 @@
+#include "game/sound/PlaySFXOnStart.h"
+
+#include "engine/core/Transform.h"
+#include "game/sound/GlobalAudioPlayer.h"
+
+namespace mechshift {
+
+void PlaySFXOnStart::start() { GlobalAudioPlayer::PlaySFXAtPosition(sfx, transform().position(), &transform()); }
+
+}  // namespace mechshift
