@@ -8,6 +8,7 @@
 #include "engine/render/Camera.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "game/analytics/AnalyticsSceneObjects.h"
 #include "game/scenes/LevelReport.h"
 #include "game/scenes/MainScene.h"
 #include "game/scenes/SceneWidgets.h"
@@ -29,10 +30,12 @@ void buildStartScene(engine::Scene& scene) {
   engine::Object& canvas = widgets::canvas(scene, "Splash");
   widgets::label(canvas, "Title", {0.0f, 0.0f}, {900.0f, 140.0f}, "MECHSHIFT", 96);
   canvas.addComponent<Splash>();
+  analyticsScene::addReporter();
 }
 
 void buildMainMenuScene(engine::Scene& scene) {
   menuCamera(scene, "MenuCamera");
+  analyticsScene::addScreenName(scene, SceneType::MainMenu);
   // The menu's UI manager; a copy that finds an earlier one alive (back from a level) leaves again.
   if (engine::Object* stored = engine::Engine::current().templates().find("UIManager"))
     engine::Templates::instantiate(*stored);

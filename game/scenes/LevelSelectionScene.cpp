@@ -4,6 +4,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "game/analytics/AnalyticsSceneObjects.h"
 #include "game/progression/LevelButtonGrid.h"
 #include "game/progression/LevelManger.h"
 #include "game/progression/Levels.h"
@@ -55,6 +56,7 @@ void buildLevelButton(engine::Object& root) {
 void registerLevelButtonTemplate(engine::Engine& engine) { engine.templates().add(kLevelButtonTemplate, buildLevelButton); }
 
 void buildLevelSelectionScene(engine::Scene& scene) {
+  analyticsScene::addScreenName(scene, SceneType::LevelSelection);
   auto& canvas = widgets::canvas(scene, "LevelSelection");
   widgets::fill(canvas, "Background").object().addComponent<engine::Image>().setColour(kBackground);
   widgets::localizedLabel(canvas, "Title", {0.0f, 300.0f}, {800.0f, 80.0f}, "SelectLevel", 44);

@@ -2,6 +2,7 @@
 #include "engine/core/Scene.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "game/analytics/AnalyticsSceneObjects.h"
 #include "game/progression/Loading.h"
 #include "game/progression/LoadingPanel.h"
 #include "game/scenes/ProgressionScenes.h"
@@ -18,6 +19,7 @@ constexpr glm::vec4 kBarFill{0.25f, 0.75f, 0.35f, 1.0f};
 }  // namespace
 
 void buildLoadingScene(engine::Scene& scene) {
+  analyticsScene::addScreenName(scene, SceneType::Loading);
   auto& canvas = widgets::canvas(scene, "Loading");
   widgets::fill(canvas, "Background").object().addComponent<engine::Image>().setColour(kBackground);
   widgets::localizedLabel(canvas, "Title", {0.0f, 200.0f}, {600.0f, 80.0f}, "Loading", 48);

@@ -20,6 +20,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "game/analytics/AnalyticsSceneObjects.h"
 #include "game/enemies/AimAssist.h"
 #include "game/enemies/MapCanvasController.h"
 #include "game/levelplay/GameManager.h"
@@ -358,6 +359,7 @@ void buildMainScene(engine::Scene& scene) {
   manager.MainControls = controls.main;
   buildForms(scene, manager, controls, *crosshair);
   buildTutorial(scene, manager, controls, *hud.radar);
+  analyticsScene::addScreenName(scene, SceneType::GamePlay);
 }
 
 }  // namespace mechshift

@@ -1,4 +1,5 @@
-// The real level scene's start, win and retry reach the reporter that survives scene loads.
+// The real scenes: the first scene's reporter survives every load, each screen reports its name, and the
+// level scene's start, win and retry reach the reporter.
 #include "engine/core/Object.h"
 #include "engine/platform/Prefs.h"
 #include "engine/ui/Button.h"
@@ -22,10 +23,9 @@ class LevelSceneTest : public mechshift::testing::AnalyticsTest {
     GameManager::countLevelFail = 0;
     engine::Localization::setLanguage("en");
     mechshift::registerGameScenes(engine);
-    engine::Object& analytics = make("Analytics");
-    analytics.addComponent<mechshift::FbAnalytics>();
-    engine::Object::dontDestroyOnLoad(analytics);
-    frames(3);
+    // The reporter comes from the first scene, as in the game.
+    engine.scenes().loadSceneNow("Start");
+    seconds(2.0);
     engine::Prefs::setInt("Tutorial", 1);
     engine.scenes().loadSceneNow("MainScene");
     frames(1);
@@ -37,6 +37,28 @@ class LevelSceneTest : public mechshift::testing::AnalyticsTest {
   }
   const mechshift::sdk::AnalyticsEvent& last() { return events().back(); }
 };
+
+TEST_F(LevelSceneTest, OneReporterForTheRunAndEachScreenNamed) {
+  mechshift::FbAnalytics* reporter = mechshift::FbAnalytics::f_base.get();
+  ASSERT_NE(reporter, nullptr);
+  EXPECT_EQ(&reporter->object().scene(), &engine.scenes().persistentScene());
+  EXPECT_EQ(client().currentScreen(), "game");
+  const std::pair<const char*, const char*> screens[] = {
+      {"MainMenu", "main"}, {"LevelSelection", "levels_selection"}, {"Loading", "loading"}, {"Start", "loading"}};
+  for (const auto& [scene, screen] : screens) {
+    engine.scenes().loadSceneNow(scene);
+    frames(1);
+    EXPECT_EQ(client().currentScreen(), screen) << scene;  // the first scene names no screen
+  }
+  // Back in the first scene: the surviving reporter is kept and no second one is made.
+  int reporters = 0;
+  auto& persistent = engine.scenes().persistentScene();
+  for (std::size_t i = 0; i < persistent.rootCount(); ++i)
+    reporters += persistent.root(i).getComponent<mechshift::FbAnalytics>() != nullptr;
+  EXPECT_EQ(reporters, 1);
+  EXPECT_EQ(mechshift::FbAnalytics::f_base.get(), reporter);
+  EXPECT_EQ(countOf("game_start"), 1);
+}
 
 TEST_F(LevelSceneTest, LevelOneStartsAsLevelZeroAndIsWonAsLevelOneWithTheCoinTotal) {
   ASSERT_EQ(eventNames(), std::vector<std::string>{"game_start"});
