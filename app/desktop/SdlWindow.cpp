@@ -70,6 +70,8 @@ SdlWindow::~SdlWindow() {
   if (context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
   if (window_) SDL_DestroyWindow(window_);
   SDL_QuitSubSystem(kSubsystems);
+  // The last window closed: SDL can let go of the rest (its session-bus connection among them).
+  if (SDL_WasInit(0) == 0) SDL_Quit();
 }
 
 glm::ivec2 SdlWindow::drawableSize() const {

@@ -26,6 +26,10 @@
 #include "tests/support/EngineFixture.h"
 #include "tests/ui/ui_scene.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace {
 
 using mechshift::app::DesktopFrontEnd;
@@ -56,9 +60,21 @@ std::string show(Rgba p) {
 class WindowTest : public mechshift::testing::EngineTest {
  protected:
   void SetUp() override {
+    // The session bus and the GL driver keep allocations for the life of the process (some made on first
+    // use of a drawing path); the leak checker cannot tell them from ours. What the window tests drive of
+    // our own is leak-checked by the tests without a window.
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan_disable();
+#endif
     std::string why;
     if (!mechshift::testing::VirtualDisplay::ensure(&why)) GTEST_SKIP() << "no display: " << why;
     if (!frontEnd.open(DesktopOptions{}, &why)) GTEST_SKIP() << "no window: " << why;
+  }
+
+  void TearDown() override {
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan_enable();
+#endif
   }
 
   // One frame as the desktop loop plays it, drawn but not yet shown.
