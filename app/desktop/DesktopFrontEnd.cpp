@@ -145,7 +145,9 @@ int DesktopFrontEnd::run(engine::Engine& engine, const DesktopOptions& options) 
   const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
   auto now = [&] { return static_cast<double>(SDL_GetPerformanceCounter()) / frequency; };
   double last = now();
+  double played = 0.0;
   for (long frame = 1; !options.frameLimit || frame <= *options.frameLimit; ++frame) {
+    if (options.secondsLimit && played >= *options.secondsLimit) break;
     double start = now();
     if (!pollEvents()) break;
     if (options.stopRequested && options.stopRequested()) break;
@@ -156,6 +158,7 @@ int DesktopFrontEnd::run(engine::Engine& engine, const DesktopOptions& options) 
     input_->beginFrame();
     if (options.beforeFrame) options.beforeFrame(frame);
     engine.step(step);
+    played += step;
     playSounds();
     if (engine.quitRequested()) break;
     drawFrame();

@@ -20,6 +20,8 @@ struct DesktopOptions {
   // Stop after this many frames (demos, scripted sessions); without it the session lasts until the
   // window closes or the game quits.
   std::optional<long> frameLimit;
+  // Stop once this much real time has been played (the frames' measured steps added up).
+  std::optional<double> secondsLimit;
   // Asked once per frame; true ends the session (Ctrl+C from the terminal).
   std::function<bool()> stopRequested;
   // Called with the frame's number (from 1) just before it is stepped, after the window's own input has

@@ -280,12 +280,24 @@ TEST_F(WindowTest, TheLoopPlaysRealTimeFramesUntilTheGameQuitsOrTheLimit) {
   EXPECT_EQ(frontEnd.run(engine, options), 0);
   EXPECT_EQ(engine::Time::frameCount(), 4 + 2) << "the stop is seen before a third frame starts";
 
+  // A time limit counts the real time the frames took.
+  options.stopRequested = nullptr;
+  options.beforeFrame = nullptr;
+  options.secondsLimit = 0.1;
+  options.maxFps = 60;
+  long before = engine::Time::frameCount();
+  double started = engine::Time::unscaledTime();
+  EXPECT_EQ(frontEnd.run(engine, options), 0);
+  EXPECT_GE(engine::Time::unscaledTime() - started, 0.1);
+  EXPECT_LT(engine::Time::frameCount() - before, 12) << "about six frames at 60 a second";
+  options.secondsLimit.reset();
+
   // Quitting is for good: it comes last.
   auto& quitter = make("Quitter").addComponent<QuitInThirdFrame>();
-  options.stopRequested = nullptr;
+  before = engine::Time::frameCount();
   EXPECT_EQ(frontEnd.run(engine, options), 0);
   EXPECT_EQ(quitter.frames, 3);
-  EXPECT_EQ(engine::Time::frameCount(), 4 + 2 + 3);
+  EXPECT_EQ(engine::Time::frameCount() - before, 3);
 }
 
 }  // namespace
