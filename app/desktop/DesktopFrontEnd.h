@@ -45,8 +45,8 @@ class DesktopFrontEnd {
   bool isOpen() const { return window_ != nullptr; }
 
   // Plays frames until the window is closed, the game quits, options.stopRequested() says so or a
-  // frame or time limit is reached. Opens the window first if needed. Returns the process exit code: 0, or 1
-  // when no window could be opened (the reason goes to the log as an error).
+  // frame or time limit is reached. Opens the window first if needed. Returns the process exit code:
+  // 0, or 1 when no window could be opened (the reason goes to the log as an error).
   int run(engine::Engine& engine, const DesktopOptions& options);
 
   // The parts of one frame, for tests and tools that drive the loop themselves. pollEvents feeds the
