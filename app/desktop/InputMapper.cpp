@@ -236,8 +236,11 @@ void InputMapper::handle(const SDL_Event& event) {
       onFinger(event.tfinger);
       break;
     case SDL_CONTROLLERDEVICEADDED:
-      if (SDL_GameController* pad = SDL_GameControllerOpen(event.cdevice.which))
-        openPads_[SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad))] = pad;
+      // Opening a pad is what makes SDL send its events; one opened twice would be counted twice.
+      if (SDL_GameController* pad = SDL_GameControllerOpen(event.cdevice.which)) {
+        if (!openPads_.emplace(SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad)), pad).second)
+          SDL_GameControllerClose(pad);
+      }
       break;
     case SDL_CONTROLLERDEVICEREMOVED: {
       SDL_JoystickID id = event.cdevice.which;
