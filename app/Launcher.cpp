@@ -19,7 +19,8 @@ int runInWindow(Options options) {
   DesktopOptions window;
   const Options& o = session.options();
   if (o.frames) window.frameLimit = *o.frames;
-  if (o.seconds) window.frameLimit = ReplayPlayer::framesFor(*o.seconds, GameSession::kFrameStep);
+  // A window runs on the real clock, so its time limit is real seconds, not a count of fixed frames.
+  if (o.seconds) window.secondsLimit = *o.seconds;
   window.stopRequested = &StopSignal::requested;
   if (ReplayPlayer* replay = session.replay()) window.beforeFrame = [replay](long frame) { replay->beginFrame(frame); };
   int code = DesktopFrontEnd().run(session.engine(), window);
