@@ -9,6 +9,7 @@
 #include "game/ads/AdmobAdapters.h"
 #include "game/ads/AudienceAdapters.h"
 #include "game/ads/OtherAdapters.h"
+#include "game/ads/Promo_Image.h"
 #include "game/ads/adAvailable.h"
 
 namespace mechshift {
@@ -237,6 +238,7 @@ void AdsSequence::DestroyBannerAds() {
 }
 
 void AdsSequence::NativeDestroy() {
+  if (Promo_Image* popUp = Promo_Image::ins.get()) popUp->destroyPopUp();
   if (instance && instance->admobBanner) instance->admobBanner->DestroyBanner();
 }
 

@@ -6,6 +6,7 @@
 #include "engine/platform/Reachability.h"
 #include "engine/platform/WebAddress.h"
 #include "game/ads/AdsSequence.h"
+#include "game/ads/Promo_Image.h"
 
 namespace mechshift {
 namespace {
@@ -108,12 +109,22 @@ void Reader::fallback() {
 
 void Reader::getIDs() {
   for (auto ids : xmlObj.document_element().children("IDs")) {
+    takePromotion(ids);
     try {
       takeElement(ids);
     } catch (const MissingAttribute&) {
       // What was set before the gap stays set; no adapter starts from this element.
     }
   }
+}
+
+void Reader::takePromotion(const pugi::xml_node& ids) {
+  // The pop-up is optional: without it, or without both lists, advertising is configured all the same.
+  auto storeLinks = ids.attribute("storeLink");
+  auto imgLinks = ids.attribute("imgLinks");
+  Promo_Image* popUp = Promo_Image::ins.get();
+  if (!storeLinks || !imgLinks || !popUp) return;
+  popUp->PromoLinks(splitList(storeLinks.value()), splitList(imgLinks.value()));
 }
 
 void Reader::takeElement(const pugi::xml_node& ids) {

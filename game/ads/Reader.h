@@ -39,6 +39,7 @@ class Reader : public engine::Component {
 
  private:
   void fallback();
+  void takePromotion(const pugi::xml_node& ids);
   void takeElement(const pugi::xml_node& ids);
 };
 

@@ -14,6 +14,9 @@ class adAvailable : public engine::Component {
   static inline std::string AdmobRewardLoaded = "Failed";
   static inline std::string FbRewardLoaded = "Failed";
   static inline std::string VungleRewardLoaded = "Failed";
+
+  // Keeps this object's button interactable only while a rewarded video can be shown.
+  void update() override;
 };
 
 }  // namespace mechshift
