@@ -1,5 +1,6 @@
 #include <glm/gtc/epsilon.hpp>
 
+#include "engine/core/Find.h"
 #include "engine/core/Object.h"
 #include "engine/core/Transform.h"
 #include "tests/support/EngineFixture.h"
@@ -71,6 +72,33 @@ TEST_F(EngineTest, QueriesSkipInactiveUnlessAsked) {
   EXPECT_EQ(leaf.path(), "root/hidden/leaf");
   EXPECT_FALSE(leaf.activeInHierarchy());
   EXPECT_TRUE(leaf.activeSelf());
+}
+
+}  // namespace
+
+namespace {
+
+struct Beacon : engine::Component {};
+
+TEST_F(EngineTest, FindByTagAndTypeSeesActiveObjectsOfRunningScenes) {
+  engine::Object& hidden = make("hidden");
+  hidden.setTag("Player");
+  hidden.addComponent<Beacon>();
+  hidden.setActive(false);
+  engine::Object& holder = make("holder");
+  engine::Object& player = make("player", &holder);
+  player.setTag("Player");
+  player.addComponent<Beacon>();
+  engine::Object& kept = make("kept");
+  kept.setTag("Player");
+  engine::Object::dontDestroyOnLoad(kept);
+
+  EXPECT_EQ(engine::Find::withTag("Player"), &player) << "the active scene comes first; inactive ones are skipped";
+  EXPECT_EQ(engine::Find::allWithTag("Player"), (std::vector<engine::Object*>{&player, &kept}));
+  EXPECT_EQ(engine::Find::withTag("Nobody"), nullptr);
+  EXPECT_EQ(engine::Find::objectOfType<Beacon>(), player.getComponent<Beacon>());
+  EXPECT_EQ(engine::Find::objectsOfType<Beacon>(true).size(), 2u);
+  EXPECT_EQ(engine::Find::objectsOfType<Beacon>().size(), 1u);
 }
 
 }  // namespace

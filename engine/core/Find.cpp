@@ -1,0 +1,27 @@
+#include "engine/core/Find.h"
+
+#include "engine/core/Engine.h"
+
+namespace engine {
+
+std::vector<Scene*> Find::runningScenes() { return Engine::current().scenes().runningScenes(); }
+
+Object* Find::withTag(std::string_view tag) {
+  Object* found = nullptr;
+  visit(false, [&](Object& o) {
+    if (o.compareTag(tag)) found = &o;
+    return found != nullptr;
+  });
+  return found;
+}
+
+std::vector<Object*> Find::allWithTag(std::string_view tag) {
+  std::vector<Object*> out;
+  visit(false, [&](Object& o) {
+    if (o.compareTag(tag)) out.push_back(&o);
+    return false;
+  });
+  return out;
+}
+
+}  // namespace engine
