@@ -3,9 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/Engine.h"
-#include "engine/core/Scene.h"
-#include "engine/core/SceneManager.h"
+#include "engine/core/Find.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/input/Input.h"
@@ -15,26 +13,8 @@
 
 namespace mechshift {
 
-namespace {
-engine::Object* findTagged(engine::Object& object, std::string_view tag) {
-  if (!object.activeInHierarchy()) return nullptr;
-  if (object.compareTag(tag)) return &object;
-  for (std::size_t i = 0; i < object.childCount(); ++i)
-    if (engine::Object* found = findTagged(object.child(i), tag)) return found;
-  return nullptr;
-}
-
-// The first active object with the tag in the running scenes.
-engine::Object* findWithTag(std::string_view tag) {
-  for (engine::Scene* scene : engine::Engine::current().scenes().runningScenes())
-    for (std::size_t i = 0; i < scene->rootCount(); ++i)
-      if (engine::Object* found = findTagged(scene->root(i), tag)) return found;
-  return nullptr;
-}
-}  // namespace
-
 void ARPGcameraC::start() {
-  if (!target) target = findWithTag("Player");
+  if (!target) target = engine::Find::withTag("Player");
   if (target) x = target->transform().eulerAngles().y;
   if (auto* body = object().getComponent<engine::Rigidbody>()) body->setFreezeRotation(true);
 }
