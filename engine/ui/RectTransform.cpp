@@ -101,6 +101,16 @@ std::array<glm::vec2, 4> RectTransform::screenCorners() const {
 
 glm::vec2 RectTransform::screenCenter() const { return apply(localToScreen(), rect().center()); }
 
+glm::vec2 RectTransform::screenPosition() const { return apply(localToScreen(), glm::vec2(0.0f)); }
+
+void RectTransform::setScreenPosition(glm::vec2 screenPoint) {
+  if (drivenByCanvas()) return;
+  glm::mat3 parentToScreen = parentFrame().toScreen;
+  if (std::fabs(glm::determinant(parentToScreen)) < 1e-12f) return;
+  glm::mat3 toParent = glm::inverse(parentToScreen);
+  anchoredPosition_ += apply(toParent, screenPoint) - apply(toParent, screenPosition());
+}
+
 UiRect RectTransform::screenBounds() const {
   auto corners = screenCorners();
   glm::vec2 low = corners[0], high = corners[0];

@@ -60,6 +60,10 @@ class RectTransform : public Component {
   // Corners on screen: bottom left, top left, top right, bottom right.
   std::array<glm::vec2, 4> screenCorners() const;
   glm::vec2 screenCenter() const;
+  // The pivot on screen, and moving the element (through anchoredPosition) so that its pivot lands on a
+  // screen point, as a marker that follows something in the world does. The root canvas does not move.
+  glm::vec2 screenPosition() const;
+  void setScreenPosition(glm::vec2 screenPoint);
   // Smallest axis-aligned screen rectangle holding the corners.
   UiRect screenBounds() const;
   bool containsScreenPoint(glm::vec2 screenPoint) const;
