@@ -36,6 +36,10 @@ void FlyControllerC::awake() {
   if (Stamina == 0.0f) Stamina = maxStamina;
 }
 
+// The game manager makes every switch button usable when a form comes on, whatever the flag says;
+// the first measurement afterwards sets them by the ground rule even when the flag does not change.
+void FlyControllerC::onEnable() { buttonsSynced_ = false; }
+
 void FlyControllerC::start() {
   controller = object().getComponent<engine::CharacterController>();
   if (ARPGcameraC* cam = Cam.get()) {
@@ -188,10 +192,11 @@ void FlyControllerC::CheckGroundDistance() {
     groundHit.collider = nullptr;
     groundHit.rigidbody = nullptr;
   }
-  if (groundDistance <= MaxGroundDistance && !canChange)
-    activeDeactiveBtns(true);
-  else if (groundDistance > MaxGroundDistance && canChange)
-    activeDeactiveBtns(false);
+  const bool nearGround = groundDistance <= MaxGroundDistance;
+  if (nearGround != canChange || !buttonsSynced_) {
+    activeDeactiveBtns(nearGround);
+    buttonsSynced_ = true;
+  }
 }
 
 void FlyControllerC::activeDeactiveBtns(bool active) {

@@ -77,6 +77,7 @@ class FlyControllerC : public engine::Component {
   int groundLayer = 1;
 
   void awake() override;
+  void onEnable() override;
   void start() override;
   void update() override;
 
@@ -94,6 +95,9 @@ class FlyControllerC : public engine::Component {
   void showSpeedEffects(bool shown);
   // The creature's animator, when this form is one.
   engine::Animator* creature() const;
+
+  // Whether the switch buttons have been set from a ground measurement since the form came on.
+  bool buttonsSynced_ = false;
 };
 
 }  // namespace mechshift
