@@ -2,8 +2,11 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
+#include "engine/platform/ReportRegistry.h"
 #include "game/scenes/LevelPlayScenes.h"
 #include "game/scenes/ProgressionScenes.h"
+#include "game/scenes/SceneSound.h"
+#include "game/sound/SoundTemplates.h"
 
 namespace mechshift {
 
@@ -11,6 +14,9 @@ void registerGameScenes(engine::Engine& engine) {
   // Build index 0 is where the game starts. Each scene module adds its own line here.
   registerLevelPlayScenes(engine);
   registerProgressionScenes(engine);
+  registerSoundTemplates(engine.templates());
+  sceneSound::shareUiMixer(engine.templates());
+  engine::ReportRegistry::add("sound", sceneSound::soundReport);
 }
 
 }  // namespace mechshift

@@ -11,6 +11,8 @@
 #include "game/analytics/AnalyticsSceneObjects.h"
 #include "game/scenes/LevelReport.h"
 #include "game/scenes/MainScene.h"
+#include "game/scenes/SceneAds.h"
+#include "game/scenes/SceneSound.h"
 #include "game/scenes/SceneWidgets.h"
 #include "game/scenes/Splash.h"
 #include "game/scenes/UiManagerTemplate.h"
@@ -31,9 +33,11 @@ void buildStartScene(engine::Scene& scene) {
   widgets::label(canvas, "Title", {0.0f, 0.0f}, {900.0f, 140.0f}, "MECHSHIFT", 96);
   canvas.addComponent<Splash>();
   analyticsScene::addReporter();
+  sceneAds::addAdvertising(scene);
 }
 
 void buildMainMenuScene(engine::Scene& scene) {
+  sceneSound::addLevelInit(scene);
   menuCamera(scene, "MenuCamera");
   analyticsScene::addScreenName(scene, SceneType::MainMenu);
   // The menu's UI manager; a copy that finds an earlier one alive (back from a level) leaves again.

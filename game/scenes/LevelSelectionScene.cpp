@@ -9,6 +9,7 @@
 #include "game/progression/LevelManger.h"
 #include "game/progression/Levels.h"
 #include "game/scenes/ProgressionScenes.h"
+#include "game/scenes/SceneSound.h"
 #include "game/scenes/SceneWidgets.h"
 
 namespace mechshift {
@@ -56,6 +57,7 @@ void buildLevelButton(engine::Object& root) {
 void registerLevelButtonTemplate(engine::Engine& engine) { engine.templates().add(kLevelButtonTemplate, buildLevelButton); }
 
 void buildLevelSelectionScene(engine::Scene& scene) {
+  sceneSound::addLevelInit(scene);
   analyticsScene::addScreenName(scene, SceneType::LevelSelection);
   auto& canvas = widgets::canvas(scene, "LevelSelection");
   widgets::fill(canvas, "Background").object().addComponent<engine::Image>().setColour(kBackground);

@@ -6,6 +6,7 @@
 #include "game/progression/Loading.h"
 #include "game/progression/LoadingPanel.h"
 #include "game/scenes/ProgressionScenes.h"
+#include "game/scenes/SceneSound.h"
 #include "game/scenes/SceneWidgets.h"
 
 namespace mechshift {
@@ -19,6 +20,7 @@ constexpr glm::vec4 kBarFill{0.25f, 0.75f, 0.35f, 1.0f};
 }  // namespace
 
 void buildLoadingScene(engine::Scene& scene) {
+  sceneSound::addLevelInit(scene);
   analyticsScene::addScreenName(scene, SceneType::Loading);
   auto& canvas = widgets::canvas(scene, "Loading");
   widgets::fill(canvas, "Background").object().addComponent<engine::Image>().setColour(kBackground);

@@ -29,6 +29,7 @@
 #include "game/player/FlyControllerC.h"
 #include "game/player/HealthController.h"
 #include "game/scenes/LevelTable.h"
+#include "game/scenes/SceneSound.h"
 #include "game/scenes/SceneWidgets.h"
 
 namespace mechshift {
@@ -348,6 +349,7 @@ void buildTutorial(engine::Scene& scene, GameManager& manager, const Controls& c
 }  // namespace
 
 void buildMainScene(engine::Scene& scene) {
+  sceneSound::addLevelInit(scene);
   buildWorld(scene);
   engine::Object& managerObject = scene.createObject("GameManager");
   GameManager& manager = managerObject.addComponent<GameManager>();

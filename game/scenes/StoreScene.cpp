@@ -16,6 +16,7 @@
 #include "game/progression/Inappurchase.h"
 #include "game/progression/Player.h"
 #include "game/scenes/ProgressionScenes.h"
+#include "game/scenes/SceneSound.h"
 #include "game/scenes/SceneWidgets.h"
 
 namespace mechshift {
@@ -134,6 +135,7 @@ void buildStatsPanel(engine::Object& canvas, engine::Button& open) {
 }  // namespace
 
 void buildStoreScene(engine::Scene& scene) {
+  sceneSound::addLevelInit(scene);
   auto& store = scene.createObject("StoreManager").addComponent<inappurchase>();
   buildStage(scene, store);
 

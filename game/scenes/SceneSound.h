@@ -1,0 +1,27 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+namespace engine {
+class Scene;
+class Templates;
+}  // namespace engine
+
+namespace mechshift::sceneSound {
+
+// The music entry every scene plays: the sound player template holds one track.
+inline constexpr const char* kSceneMusic = "Music";
+
+// The scene's set-up object: it creates the scene's sound player and starts `music` a second in. Added
+// before the scene's managers so they wake with the sound player already there.
+void addLevelInit(engine::Scene& scene, const char* music = kSceneMusic);
+
+// Routes the stored sound player's source into the UI manager's "Master" mixer, so the menu's volume
+// sliders reach the effects it plays. Call once both templates are stored.
+void shareUiMixer(engine::Templates& templates);
+
+// The "sound" section of the run report: the music started last and the sound objects alive. Null
+// while no sound player is alive.
+nlohmann::json soundReport();
+
+}  // namespace mechshift::sceneSound
