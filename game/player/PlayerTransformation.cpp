@@ -64,8 +64,8 @@ void PlayerTransformation::TransformPlayer(int ToPlayer) {
   engine::Object* leaving = at(MainPlayers, gm ? gm->C_Player : -1);
   // Without its level, its rig or the form being left, a started show could never hand over and would
   // leave the player with no form and no controls.
-  if (!gm || !Switcher || !leaving || !at(PlayersObj, gm->C_Player) || !at(PlayersObj, ToPlayer) ||
-      ToPlayer < 0 || ToPlayer >= static_cast<int>(gm->Players.size())) {
+  if (!gm || !Switcher || !leaving || !at(PlayersObj, gm->C_Player) || !at(PlayersObj, ToPlayer) || ToPlayer < 0 ||
+      ToPlayer >= static_cast<int>(gm->Players.size())) {
     engine::Log::error("TransformPlayer: cannot change to form " + std::to_string(ToPlayer));
     return;
   }

@@ -90,7 +90,9 @@ class TransformationTest : public mechshift::testing::LevelTest {
   }
 
   engine::Object& model(int form) { return *show->PlayersObj[form]; }
-  engine::SkinnedMeshRenderer& skin(int form) { return *model(form).getComponentInChildren<engine::SkinnedMeshRenderer>(true); }
+  engine::SkinnedMeshRenderer& skin(int form) {
+    return *model(form).getComponentInChildren<engine::SkinnedMeshRenderer>(true);
+  }
   bool trigger(int form, const char* name) { return model(form).getComponent<engine::Animator>()->getBool(name); }
   engine::Object& formObject(int form) { return *gm->Players[form].player; }
 
