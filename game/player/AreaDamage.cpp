@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
 #include "game/player/HealthController.h"
 
@@ -9,12 +10,21 @@ namespace mechshift {
 
 void AreaDamage::start() {
   // A sphere set in the scene keeps its own radius; only one found here takes DamageRadius.
-  if (destroyer) return;
-  destroyer = object().getComponent<engine::SphereCollider>();
-  if (engine::SphereCollider* sphere = destroyer.get())
-    sphere->setRadius(DamageRadius);
-  else
+  if (!destroyer) {
+    destroyer = object().getComponent<engine::SphereCollider>();
+    if (destroyer) destroyer->setRadius(DamageRadius);
+  }
+  engine::SphereCollider* sphere = destroyer.get();
+  if (!sphere) {
     engine::Log::warning("AreaDamage on " + object().name() + " has no sphere trigger");
+    return;
+  }
+  // A trigger without a body only meets bodies; enemies walking without one would never be hit.
+  if (!sphere->attachedRigidbody()) {
+    auto& body = sphere->object().addComponent<engine::Rigidbody>();
+    body.setIsKinematic(true);
+    body.setUseGravity(false);
+  }
 }
 
 void AreaDamage::onTriggerEnter(engine::Collider& other) {

@@ -312,6 +312,11 @@ TEST_F(AreaBlastTest, EveryOpponentInsideTakesFiveHundredOnce) {
   HealthController& far = visitor("Far", "Enemy", {40.0f, 0.0f, 0.0f});
   HealthController& outside = visitor("Outside", "Enemy", {80.0f, 0.0f, 0.0f});
   HealthController& player = visitor("Robot", "Player", {3.0f, 0.0f, 0.0f});
+  // An enemy without a body of its own (moved by its navigation agent) is hit as well.
+  HealthController& walker = target("Walker", "Enemy", [](engine::Object& o, HealthController&) {
+    o.transform().setPosition({0.0f, 0.0f, 10.0f});
+    o.addComponent<engine::BoxCollider>();
+  });
   int deaths = 0;
   near.OnDead.addListener([&] { ++deaths; });
   AreaDamage& area = blast({0.0f, 0.0f, 0.0f});
@@ -319,6 +324,7 @@ TEST_F(AreaBlastTest, EveryOpponentInsideTakesFiveHundredOnce) {
   EXPECT_FLOAT_EQ(area.destroyer->radius(), 50.0f);
   EXPECT_TRUE(near.isDead);
   EXPECT_TRUE(far.isDead);
+  EXPECT_TRUE(walker.isDead);
   EXPECT_FALSE(outside.isDead);
   EXPECT_FLOAT_EQ(outside.CurrentHealth, 100.0f);
   EXPECT_FLOAT_EQ(player.CurrentHealth, 100.0f);
