@@ -172,27 +172,27 @@ glm::vec2 InputMapper::fingerToScreen(float x, float y) const {
   return {x * drawableSize_.x, (1.0f - y) * drawableSize_.y};
 }
 
-void InputMapper::holdButton(const std::string& name, Holder who, bool down) {
-  auto& holders = buttonHolders_[name];
-  bool was = !holders.empty();
+namespace {
+// A control is down while any device holds it; only the first press and the last release are passed on.
+template <class Key, class Holder>
+bool updateHolders(std::map<Key, std::set<Holder>>& holders, const Key& key, Holder who, bool down) {
+  auto& set = holders[key];
+  bool was = !set.empty();
   if (down)
-    holders.insert(who);
+    set.insert(who);
   else
-    holders.erase(who);
-  bool now = !holders.empty();
-  if (was != now) engine::InputSystem::get().setButton(name, now);
+    set.erase(who);
+  return was != !set.empty();
+}
+}  // namespace
+
+void InputMapper::holdButton(const std::string& name, Holder who, bool down) {
+  if (updateHolders(buttonHolders_, name, who, down)) engine::InputSystem::get().setButton(name, down);
 }
 
 void InputMapper::holdKey(KeyCode key, Holder who, bool down) {
   if (key == KeyCode::None) return;
-  auto& holders = keyHolders_[key];
-  bool was = !holders.empty();
-  if (down)
-    holders.insert(who);
-  else
-    holders.erase(who);
-  bool now = !holders.empty();
-  if (was != now) engine::InputSystem::get().setKey(key, now);
+  if (updateHolders(keyHolders_, key, who, down)) engine::InputSystem::get().setKey(key, down);
 }
 
 void InputMapper::setAxisIfChanged(const std::string& name, float value) {
