@@ -9,6 +9,11 @@
 #include "engine/input/KeyCode.h"
 #include "engine/input/TouchButton.h"
 #include "engine/input/TouchStick.h"
+#include "engine/anim/Animator.h"
+#include "engine/anim/AnimatorController.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/platform/Paths.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
@@ -28,6 +33,8 @@
 #include "game/player/BasicBehaviour.h"
 #include "game/player/FlyControllerC.h"
 #include "game/player/HealthController.h"
+#include "game/player/MoveBehaviour.h"
+#include "game/player/ThirdPersonOrbitCamBasic.h"
 #include "game/scenes/LevelTable.h"
 #include "game/scenes/SceneSound.h"
 #include "game/scenes/SceneWidgets.h"
@@ -68,6 +75,28 @@ std::shared_ptr<const engine::Mesh> dragonMesh() {
 const FormSpec kForms[kFormCount] = {
     {"Robot", true, &robotMesh}, {"Jet", false, &jetMesh}, {"Dragon", false, &dragonMesh}};
 
+// The humanoid's body: a capsule standing on the object's origin.
+constexpr float kRobotRadius = 0.4f;
+constexpr float kRobotHeight = 1.8f;
+// Root-motion pace of the locomotion state at "Speed" 1, units per second.
+constexpr float kRobotRunPace = 3.0f;
+
+// The humanoid's locomotion: every parameter its behaviours drive, and one looping state whose root
+// motion follows "Speed".
+std::shared_ptr<const engine::AnimatorController> robotController() {
+  static const auto controller = [] {
+    auto c = std::make_shared<engine::AnimatorController>("Robot");
+    c->addFloat("H");
+    c->addFloat("V");
+    c->addFloat("Speed");
+    c->addBool("Jump");
+    c->addBool("Grounded", true);
+    c->addState("Locomotion", {"locomotion", 1.0f, true}).moveWith({0.0f, 0.0f, kRobotRunPace}, "Speed");
+    return c;
+  }();
+  return controller;
+}
+
 engine::Object& solid(engine::Scene& scene, const std::string& name, engine::Object* parent,
                       std::shared_ptr<const engine::Mesh> mesh, glm::vec4 colour, glm::vec3 position) {
   engine::Object& object = scene.createObject(name, parent);
@@ -80,7 +109,11 @@ engine::Object& solid(engine::Scene& scene, const std::string& name, engine::Obj
 
 void buildWorld(engine::Scene& scene) {
   static const auto ground = std::make_shared<const engine::Mesh>(engine::Mesh::plane({400.0f, 400.0f}));
-  solid(scene, "Ground", nullptr, ground, {0.30f, 0.36f, 0.28f, 1.0f}, {0.0f, 0.0f, 0.0f});
+  engine::Object& floor = solid(scene, "Ground", nullptr, ground, {0.30f, 0.36f, 0.28f, 1.0f}, {0.0f, 0.0f, 0.0f});
+  // A slab whose top is the ground plane, so walking forms stand on it.
+  auto& slab = floor.addComponent<engine::BoxCollider>();
+  slab.setSize({400.0f, 1.0f, 400.0f});
+  slab.setCenter({0.0f, -0.5f, 0.0f});
   engine::Object& sun = scene.createObject("Sun");
   sun.addComponent<engine::Light>().intensity = 1.1f;
   sun.transform().setEulerAngles({50.0f, 30.0f, 0.0f});
@@ -228,29 +261,47 @@ Hud buildHud(engine::Scene& scene, GameManager& manager, engine::Object*& crossh
   return {&radar.object()};
 }
 
+// The humanoid form: its capsule body on frozen rotation, its locomotion animator, the behaviour manager
+// with ground movement, and the orbit camera that follows it. The sprint control is the boost button the
+// manager switches off while stamina is spent.
+void equipWalker(engine::Object& player, engine::Object& camera, const Controls& controls) {
+  auto& capsule = player.addComponent<engine::CapsuleCollider>();
+  capsule.setRadius(kRobotRadius);
+  capsule.setHeight(kRobotHeight);
+  capsule.setCenter({0.0f, kRobotHeight * 0.5f, 0.0f});
+  player.addComponent<engine::Rigidbody>().setFreezeRotation(true);
+  player.addComponent<engine::Animator>(robotController());
+  camera.addComponent<ThirdPersonOrbitCamBasic>().player = player;
+  auto& manager = player.addComponent<BasicBehaviour>();
+  manager.playerCamera = camera;
+  manager.BoostBtn = controls.sprint;
+  player.addComponent<MoveBehaviour>();
+}
+
 void buildForms(engine::Scene& scene, GameManager& manager, const Controls& controls, engine::Object& crosshair) {
   for (int form = 0; form < kFormCount; ++form) {
     const FormSpec& spec = kForms[form];
     auto paint = std::make_shared<engine::Material>(std::string(spec.name) + "Paint");
     paint->setColor("_CarColor", kAppearancePaints[0]);
     engine::Object& player = scene.createObject(spec.name);
+    player.setActive(false);
     player.setTag("Player");
     player.addComponent<engine::MeshRenderer>(spec.mesh(), paint);
     player.addComponent<HealthController>().OnDead.addCall(manager.object(), "OnPlayerDead");
-    if (spec.walks) {
-      player.addComponent<BasicBehaviour>();
-      player.addComponent<AimAssist>().aimCrosshair = crosshair.getComponent<engine::Image>();
-    } else {
-      player.addComponent<FlyControllerC>();
-    }
-    player.setActive(false);
 
     engine::Object& camera = scene.createObject(std::string(spec.name) + "Cam", &player);
+    camera.setActive(false);
     camera.setTag(engine::Camera::kMainCameraTag);
     camera.addComponent<engine::Camera>().setBackgroundColor({0.45f, 0.62f, 0.85f, 1.0f});
     camera.transform().setLocalPosition({0.0f, 4.0f, -9.0f});
     camera.transform().setLocalEulerAngles({15.0f, 0.0f, 0.0f});
-    camera.setActive(false);
+
+    if (spec.walks) {
+      equipWalker(player, camera, controls);
+      player.addComponent<AimAssist>().aimCrosshair = crosshair.getComponent<engine::Image>();
+    } else {
+      player.addComponent<FlyControllerC>();
+    }
 
     struct GameManager::Players record;
     record.player = player;

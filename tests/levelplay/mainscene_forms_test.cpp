@@ -1,0 +1,72 @@
+// The character's forms as the level scene builds them, driven through the real engine loop.
+#include <gtest/gtest.h>
+
+#include <glm/glm.hpp>
+
+#include "engine/input/InputSystem.h"
+#include "engine/platform/Prefs.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Localization.h"
+#include "engine/ui/UiInput.h"
+#include "game/levelplay/GameManager.h"
+#include "game/player/BasicBehaviour.h"
+#include "game/player/ThirdPersonOrbitCamBasic.h"
+#include "game/scenes/GameScenes.h"
+#include "tests/support/EngineFixture.h"
+
+namespace {
+
+using mechshift::GameManager;
+
+class MainSceneFormsTest : public mechshift::testing::EngineTest {
+ protected:
+  MainSceneFormsTest() {
+    engine::Prefs::close();
+    GameManager::countLevelFail = 0;
+    engine::Localization::setLanguage("en");
+    mechshift::registerGameScenes(engine);
+  }
+  ~MainSceneFormsTest() override {
+    for (const char* name : {"Horizontal", "Vertical"}) input().setAxis(name, 0.0f);
+  }
+  // The level scene past its instruction, with play running.
+  void startPlay() {
+    engine::Prefs::setInt("Tutorial", 1);
+    engine.scenes().loadSceneNow("MainScene");
+    frames(1);
+    click("btnOk");
+  }
+  void click(const std::string& name) {
+    engine::Object* object = engine::UiInput::findObject(name);
+    ASSERT_NE(object, nullptr) << name;
+    ASSERT_TRUE(engine::UiInput::click(*object->getComponent<engine::Button>())) << name;
+  }
+  engine::Object& form(int index) { return *GameManager::ins->Players[index].player; }
+  engine::InputSystem& input() { return engine::InputSystem::get(); }
+};
+
+TEST_F(MainSceneFormsTest, RobotStandsOnTheGroundAndWalksAheadWithItsCameraBehind) {
+  startPlay();
+  ASSERT_EQ(GameManager::ins->C_Player, 0);
+  engine::Object& robot = form(0);
+  seconds(1.5);
+  const glm::vec3 settled = robot.transform().position();
+  // Started one unit up; the ground slab stops the fall at its surface.
+  EXPECT_NEAR(settled.y, 0.0f, 0.05f);
+  auto* manager = robot.getComponent<mechshift::BasicBehaviour>();
+  ASSERT_NE(manager, nullptr);
+  EXPECT_TRUE(manager->IsGrounded());
+
+  input().setAxisSmoothing("Vertical", 0.0f);
+  input().setAxis("Vertical", 1.0f);
+  seconds(2.0);
+  const glm::vec3 walked = robot.transform().position();
+  EXPECT_GT(glm::distance(glm::vec2(walked.x, walked.z), glm::vec2(settled.x, settled.z)), 2.0f);
+  EXPECT_NEAR(walked.y, 0.0f, 0.05f);
+
+  engine::Object& camera = *GameManager::ins->Players[0].PlayerCam;
+  EXPECT_EQ(camera.getComponent<mechshift::ThirdPersonOrbitCamBasic>()->player.get(), &robot);
+  EXPECT_LT(glm::distance(camera.transform().position(), walked), 5.0f);
+}
+
+}  // namespace
