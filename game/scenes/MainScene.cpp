@@ -28,6 +28,7 @@
 #include "game/analytics/AnalyticsSceneObjects.h"
 #include "game/enemies/AimAssist.h"
 #include "game/enemies/MapCanvasController.h"
+#include "game/enemies/TargetScript.h"
 #include "game/levelplay/GameManager.h"
 #include "game/levelplay/Tutorial.h"
 #include "game/player/BasicBehaviour.h"
@@ -138,7 +139,8 @@ void buildAmbient(engine::Scene& scene, GameManager& manager) {
 }
 
 // A level's own content: the enemies it asks for, laid out ahead of its start point. They are plain
-// objects until enemies of their own kind take their place.
+// bodies until enemies of their own kind take their place; each already offers itself to the current
+// form's aim assist.
 engine::Object& buildLevelContent(engine::Scene& scene, const LevelSpec& spec, std::size_t number) {
   static const auto robot = std::make_shared<const engine::Mesh>(engine::Mesh::capsule(0.5f, 2.0f));
   static const auto car = std::make_shared<const engine::Mesh>(engine::Mesh::box({2.0f, 1.2f, 4.0f}));
@@ -154,7 +156,8 @@ engine::Object& buildLevelContent(engine::Scene& scene, const LevelSpec& spec, s
     for (int i = 0; i < n; ++i, ++slot) {
       glm::vec3 at = spec.position + ahead * (30.0f + 12.0f * (slot / 4)) + side * (-18.0f + 12.0f * (slot % 4));
       at.y = height;
-      solid(scene, std::string("Enemy") + kind + std::to_string(i + 1), &item, mesh, colour, at);
+      solid(scene, std::string("Enemy") + kind + std::to_string(i + 1), &item, mesh, colour, at)
+          .addComponent<TargetScript>();
     }
   };
   place("Robot", spec.robots, robot, {0.5f, 0.5f, 0.55f, 1.0f}, 1.0f);

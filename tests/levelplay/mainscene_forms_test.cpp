@@ -8,6 +8,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Localization.h"
 #include "engine/ui/UiInput.h"
+#include "game/enemies/AimAssist.h"
 #include "game/levelplay/GameManager.h"
 #include "game/player/BasicBehaviour.h"
 #include "game/player/ThirdPersonOrbitCamBasic.h"
@@ -67,6 +68,31 @@ TEST_F(MainSceneFormsTest, RobotStandsOnTheGroundAndWalksAheadWithItsCameraBehin
   engine::Object& camera = *GameManager::ins->Players[0].PlayerCam;
   EXPECT_EQ(camera.getComponent<mechshift::ThirdPersonOrbitCamBasic>()->player.get(), &robot);
   EXPECT_LT(glm::distance(camera.transform().position(), walked), 5.0f);
+}
+
+TEST_F(MainSceneFormsTest, EnemiesAheadInViewGoOnTheRobotsAimListAndOnesOffToTheSideDoNot) {
+  startPlay();
+  frames(10);
+  auto* aim = form(0).getComponent<mechshift::AimAssist>();
+  ASSERT_NE(aim, nullptr);
+  engine::Object* level = engine::UiInput::findObject("Level1");
+  ASSERT_NE(level, nullptr);
+  // Level one lays its robots out in a row 30 units ahead: the two near the middle are in view, the one
+  // 18 units off to the side is outside the aim cone.
+  auto listed = [&](const char* name) {
+    const engine::Object* enemy = level->find(name);
+    EXPECT_NE(enemy, nullptr) << name;
+    return enemy && aim->isTarget(*enemy);
+  };
+  EXPECT_FALSE(listed("EnemyRobot1"));
+  EXPECT_TRUE(listed("EnemyRobot2"));
+  EXPECT_TRUE(listed("EnemyRobot3"));
+  EXPECT_EQ(aim->screenTargets.size(), 2u);
+  EXPECT_TRUE(aim->target);
+
+  // Leaving the level takes them off again.
+  level->setActive(false);
+  EXPECT_TRUE(aim->screenTargets.empty());
 }
 
 }  // namespace
