@@ -13,6 +13,7 @@
 #include "engine/anim/AnimatorController.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/CharacterController.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/platform/Paths.h"
 #include "engine/render/Camera.h"
@@ -31,11 +32,13 @@
 #include "game/enemies/TargetScript.h"
 #include "game/levelplay/GameManager.h"
 #include "game/levelplay/Tutorial.h"
+#include "game/player/ARPGcameraC.h"
 #include "game/player/BasicBehaviour.h"
 #include "game/player/FlyControllerC.h"
 #include "game/player/HealthController.h"
 #include "game/player/MoveBehaviour.h"
 #include "game/player/ThirdPersonOrbitCamBasic.h"
+#include "game/scenes/FormCameraLink.h"
 #include "game/scenes/LevelTable.h"
 #include "game/scenes/SceneSound.h"
 #include "game/scenes/SceneWidgets.h"
@@ -58,6 +61,12 @@ struct FormSpec {
   bool walks;
   // The mesh stands in for the form's model.
   std::shared_ptr<const engine::Mesh> (*mesh)();
+  // A flying form's character body, and how far behind it its camera hangs.
+  float bodyRadius;
+  float bodyHeight;
+  float cameraDistance;
+  // The creature flaps and gets hurt through an animator of its own; the vehicle has none.
+  bool creature;
 };
 
 std::shared_ptr<const engine::Mesh> robotMesh() {
@@ -73,8 +82,13 @@ std::shared_ptr<const engine::Mesh> dragonMesh() {
   return mesh;
 }
 
-const FormSpec kForms[kFormCount] = {
-    {"Robot", true, &robotMesh}, {"Jet", false, &jetMesh}, {"Dragon", false, &dragonMesh}};
+const FormSpec kForms[kFormCount] = {{"Robot", true, &robotMesh, 0.0f, 0.0f, 0.0f, false},
+                                     {"Jet", false, &jetMesh, 1.0f, 2.0f, 9.0f, false},
+                                     {"Dragon", false, &dragonMesh, 1.2f, 2.4f, 8.0f, true}};
+
+// Flying forms fly on a layer of their own that the ground ray does not look at, so the ray, which starts
+// inside the form's body, never takes the form for ground.
+constexpr int kFlyingFormLayer = 8;
 
 // The humanoid's body: a capsule standing on the object's origin.
 constexpr float kRobotRadius = 0.4f;
@@ -93,6 +107,20 @@ std::shared_ptr<const engine::AnimatorController> robotController() {
     c->addBool("Jump");
     c->addBool("Grounded", true);
     c->addState("Locomotion", {"locomotion", 1.0f, true}).moveWith({0.0f, 0.0f, kRobotRunPace}, "Speed");
+    return c;
+  }();
+  return controller;
+}
+
+// The creature's animator: the parameters its flight controller drives, and one looping flight state.
+std::shared_ptr<const engine::AnimatorController> creatureController() {
+  static const auto controller = [] {
+    auto c = std::make_shared<engine::AnimatorController>("Dragon");
+    c->addBool("run");
+    c->addFloat("Vertical");
+    c->addTrigger("Die");
+    c->addTrigger("Hit");
+    c->addState("Fly", {"fly", 1.0f, true});
     return c;
   }();
   return controller;
@@ -281,6 +309,28 @@ void equipWalker(engine::Object& player, engine::Object& camera, const Controls&
   player.addComponent<MoveBehaviour>();
 }
 
+// A flying form: its character body, the flight controller with its ground ray origin, the orbit camera
+// whose heading it flies and, for the creature, its animator.
+void equipFlyer(engine::Scene& scene, const FormSpec& spec, engine::Object& player, engine::Object& camera) {
+  player.setLayer(kFlyingFormLayer);
+  auto& body = player.addComponent<engine::CharacterController>();
+  body.setRadius(spec.bodyRadius);
+  body.setHeight(spec.bodyHeight);
+  auto& orbit = camera.addComponent<ARPGcameraC>();
+  orbit.target = player;
+  orbit.lookAngle = 10.0f;
+  orbit.distance = spec.cameraDistance;
+  orbit.maxDistance = spec.cameraDistance + 4.0f;
+  player.addComponent<FormCameraLink>().camera = camera;
+  auto& fly = player.addComponent<FlyControllerC>();
+  fly.Cam = orbit;
+  fly.GrountDetectPoint = scene.createObject(std::string(spec.name) + "GroundPoint", &player);
+  if (spec.creature) {
+    fly.isNotVehicle = true;
+    fly.Anim = player.addComponent<engine::Animator>(creatureController());
+  }
+}
+
 void buildForms(engine::Scene& scene, GameManager& manager, const Controls& controls, engine::Object& crosshair) {
   for (int form = 0; form < kFormCount; ++form) {
     const FormSpec& spec = kForms[form];
@@ -292,7 +342,8 @@ void buildForms(engine::Scene& scene, GameManager& manager, const Controls& cont
     player.addComponent<engine::MeshRenderer>(spec.mesh(), paint);
     player.addComponent<HealthController>().OnDead.addCall(manager.object(), "OnPlayerDead");
 
-    engine::Object& camera = scene.createObject(std::string(spec.name) + "Cam", &player);
+    // The humanoid's orbit camera rides along with it; a flyer's swings after it from outside.
+    engine::Object& camera = scene.createObject(std::string(spec.name) + "Cam", spec.walks ? &player : nullptr);
     camera.setActive(false);
     camera.setTag(engine::Camera::kMainCameraTag);
     camera.addComponent<engine::Camera>().setBackgroundColor({0.45f, 0.62f, 0.85f, 1.0f});
@@ -303,7 +354,7 @@ void buildForms(engine::Scene& scene, GameManager& manager, const Controls& cont
       equipWalker(player, camera, controls);
       player.addComponent<AimAssist>().aimCrosshair = crosshair.getComponent<engine::Image>();
     } else {
-      player.addComponent<FlyControllerC>();
+      equipFlyer(scene, spec, player, camera);
     }
 
     struct GameManager::Players record;

@@ -8,9 +8,13 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Localization.h"
 #include "engine/ui/UiInput.h"
+#include "engine/anim/Animator.h"
+#include "engine/render/Camera.h"
 #include "game/enemies/AimAssist.h"
 #include "game/levelplay/GameManager.h"
+#include "game/player/ARPGcameraC.h"
 #include "game/player/BasicBehaviour.h"
+#include "game/player/FlyControllerC.h"
 #include "game/player/ThirdPersonOrbitCamBasic.h"
 #include "game/scenes/GameScenes.h"
 #include "tests/support/EngineFixture.h"
@@ -93,6 +97,47 @@ TEST_F(MainSceneFormsTest, EnemiesAheadInViewGoOnTheRobotsAimListAndOnesOffToThe
   // Leaving the level takes them off again.
   level->setActive(false);
   EXPECT_TRUE(aim->screenTargets.empty());
+}
+
+TEST_F(MainSceneFormsTest, FlyingFormsMeasureTheGroundFlyTheirCameraHeadingAndTakeTheirCameraAlongWhenLeft) {
+  startPlay();
+  seconds(1.0);
+  click("btnSwitchJet");
+  frames(5);
+  engine::Object& jet = form(1);
+  engine::Object& jetCam = *GameManager::ins->Players[1].PlayerCam;
+  auto* fly = jet.getComponent<mechshift::FlyControllerC>();
+  ASSERT_NE(fly, nullptr);
+  // The ray starts inside the jet's own body and still reads the distance down to the ground.
+  EXPECT_NEAR(fly->groundDistance, jet.transform().position().y, 0.05f);
+  EXPECT_GT(fly->groundDistance, 4.0f);
+  EXPECT_EQ(fly->Cam.get(), jetCam.getComponent<mechshift::ARPGcameraC>());
+  EXPECT_EQ(jetCam.parent(), nullptr);
+  EXPECT_EQ(engine::Camera::main(), jetCam.getComponent<engine::Camera>());
+  EXPECT_FALSE(GameManager::ins->Players[0].PlayerCam->activeInHierarchy());
+
+  const glm::vec3 before = jet.transform().position();
+  input().setAxisSmoothing("Vertical", 0.0f);
+  input().setAxis("Vertical", 1.0f);
+  seconds(1.0);
+  input().setAxis("Vertical", 0.0f);
+  const glm::vec3 after = jet.transform().position();
+  EXPECT_GT(glm::distance(glm::vec2(after.x, after.z), glm::vec2(before.x, before.z)), 1.0f);
+  // The camera hangs behind and above what it follows.
+  EXPECT_GT(glm::distance(jetCam.transform().position(), after), 5.0f);
+  EXPECT_LT(glm::distance(jetCam.transform().position(), after), 15.0f);
+
+  GameManager::ins->ActivePlayer(2);
+  frames(2);
+  engine::Object& dragonCam = *GameManager::ins->Players[2].PlayerCam;
+  EXPECT_FALSE(jetCam.activeSelf());
+  EXPECT_TRUE(dragonCam.activeInHierarchy());
+  EXPECT_EQ(engine::Camera::main(), dragonCam.getComponent<engine::Camera>());
+  auto* dragonFly = form(2).getComponent<mechshift::FlyControllerC>();
+  ASSERT_NE(dragonFly, nullptr);
+  EXPECT_TRUE(dragonFly->isNotVehicle);
+  ASSERT_TRUE(dragonFly->Anim);
+  EXPECT_EQ(dragonFly->Anim.get(), form(2).getComponent<engine::Animator>());
 }
 
 }  // namespace
