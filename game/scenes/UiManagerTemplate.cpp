@@ -16,6 +16,8 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "game/ads/ShowNativeBanner.h"
+#include "game/ads/adAvailable.h"
 #include "game/levelplay/UIManager.h"
 #include "game/scenes/PanelSwitch.h"
 #include "game/scenes/SceneLink.h"
@@ -133,11 +135,17 @@ void buildPanels(engine::Object& gameplay, engine::Object& root, UIManager& ui, 
   ui.btn2xCoins =
       action(complete, root, "btn2xCoins", {-150.0f, -110.0f}, {280.0f, 70.0f}, kGold, "Coins2x", "Coin2XWatchVideo")
           .object();
+  // The click already asks for the video through the UI manager; this only keeps the button off while
+  // no network has one ready.
+  ui.btn2xCoins->addComponent<adAvailable>();
   action(complete, root, "btnNext", {150.0f, -110.0f}, {260.0f, 70.0f}, kPlay, "Next", "NextLevel");
 
   engine::Object& rating = panel(gameplay, uinames::kRatingPanel, {640.0f, 340.0f}, "RateUs");
   action(rating, root, "btnRateNow", {-140.0f, -80.0f}, {240.0f, 70.0f}, kPlay, "RateNow", "RateNow");
   action(rating, root, "btnCloseRate", {140.0f, -80.0f}, {240.0f, 70.0f}, kButton, "Later", "CloseNativeRate");
+
+  // The result screens carry a banner (and the cross-promotion pop-up) while they are up.
+  for (engine::Object* result : {&over, &complete}) result->addComponent<ShowNativeBanner>();
 
   panels = {&instruction, &paused, &over, &complete, &rating};
 }
@@ -176,6 +184,7 @@ void buildUiManagerTemplate(engine::Object& root) {
 
   engine::Object& menu = widgets::fill(root, uinames::kMainMenuRoot).object();
   menu.setActive(false);
+  menu.addComponent<ShowNativeBanner>();
   ui.rootMainMenu = menu;
   buildMainMenu(menu, root, ui);
 
