@@ -340,7 +340,9 @@ void buildForms(engine::Scene& scene, GameManager& manager, const Controls& cont
     player.setActive(false);
     player.setTag("Player");
     player.addComponent<engine::MeshRenderer>(spec.mesh(), paint);
-    player.addComponent<HealthController>().OnDead.addCall(manager.object(), "OnPlayerDead");
+    HealthController& health = player.addComponent<HealthController>();
+    health.isPlayer = true;  // player rules: the HUD health bar, no damage while the level is failing
+    health.OnDead.addCall(manager.object(), "OnPlayerDead");
 
     // The humanoid's orbit camera rides along with it; a flyer's swings after it from outside.
     engine::Object& camera = scene.createObject(std::string(spec.name) + "Cam", spec.walks ? &player : nullptr);
