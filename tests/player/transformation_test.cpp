@@ -9,6 +9,7 @@
 #include "engine/core/Time.h"
 #include "engine/render/Camera.h"
 #include "engine/render/SkinnedMeshRenderer.h"
+#include "game/levelplay/scripting/TransformEvent.h"
 #include "game/player/CameraShake.h"
 #include "game/player/PlayerTransformation.h"
 #include "tests/levelplay/LevelFixture.h"
@@ -18,17 +19,7 @@ namespace {
 using mechshift::CameraShake;
 using mechshift::GameManager;
 using mechshift::PlayerTransformation;
-
-// Stands in for the animation-event relay on a transformation model: the "Switch" clip calls
-// "TransformNow", which hands on to the running show.
-class TransformNowRelay : public engine::Component {
- public:
-  void awake() override {
-    registerOperation("TransformNow", [] {
-      if (PlayerTransformation* show = PlayerTransformation::ins.get()) show->SwitchNow();
-    });
-  }
-};
+using mechshift::TransformEvent;
 
 // The level scene of LevelTest (a walker and two flyers) plus the transformation rig: its camera and
 // shake, a switch effect and one transformation model per form, each a child of the rig.
@@ -80,7 +71,7 @@ class TransformationTest : public mechshift::testing::LevelTest {
         engine::Object& model = s.createObject(name, &switcher);
         model.setActive(false);
         model.addComponent<engine::Animator>(modelController(rig.animationEvent));
-        model.addComponent<TransformNowRelay>();
+        model.addComponent<TransformEvent>();
         s.createObject("Skin", &model).addComponent<engine::SkinnedMeshRenderer>();
         show->PlayersObj.push_back(model);
       }
