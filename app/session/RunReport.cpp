@@ -1,15 +1,14 @@
 #include "app/session/RunReport.h"
 
-#include <unistd.h>
-
 #include <charconv>
-#include <fstream>
+#include <cstdint>
 #include <stdexcept>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/Prefs.h"
 #include "engine/platform/ReportRegistry.h"
+#include "engine/platform/nrbf/SaveFile.h"
 
 namespace mechshift::app {
 
@@ -47,23 +46,11 @@ nlohmann::ordered_json RunReport::build(engine::Engine& engine) {
 }
 
 void RunReport::write(const std::filesystem::path& file, const nlohmann::ordered_json& report) {
-  std::filesystem::path temporary = file;
-  temporary += ".tmp-" + std::to_string(::getpid());
-  std::error_code ec;
-  {
-    std::ofstream out(temporary, std::ios::trunc);
-    out << report.dump(2) << '\n';
-    out.flush();
-    if (!out) {
-      std::filesystem::remove(temporary, ec);
-      throw std::runtime_error("cannot write report " + file.string());
-    }
-  }
-  std::filesystem::rename(temporary, file, ec);
-  if (ec) {
-    std::filesystem::remove(temporary, ec);
-    throw std::runtime_error("cannot write report " + file.string() + ": " + ec.message());
-  }
+  const std::string text = report.dump(2) + '\n';
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
+  std::string error;
+  if (!engine::nrbf::writeFileAtomically(file, {bytes, text.size()}, &error))
+    throw std::runtime_error("cannot write report " + file.string() + ": " + error);
 }
 
 }  // namespace mechshift::app
