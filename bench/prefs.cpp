@@ -1,8 +1,5 @@
 // A frame that changes a thousand preferences: the sets, the end-of-frame transaction that saves them
 // to the SQLite file, and reading them all back. The goal is well under 5 ms for the whole frame.
-#include <stdlib.h>
-
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -10,27 +7,12 @@
 
 #include "engine/core/Engine.h"
 #include "engine/platform/Prefs.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
-class ScratchDirectory {
- public:
-  ScratchDirectory() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "mechshift-bench-XXXXXX").string();
-    if (mkdtemp(pattern.data())) path_ = pattern;
-  }
-  ~ScratchDirectory() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
-
 void BM_ThousandSetsInOneFrame(benchmark::State& state) {
-  ScratchDirectory dir;
+  mechshift::testing::TempDir dir;
   if (!engine::Prefs::open(dir.path())) {
     state.SkipWithError("cannot open the preference store");
     return;
