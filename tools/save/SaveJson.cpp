@@ -3,7 +3,6 @@
 #include <cmath>
 #include <limits>
 #include <stdexcept>
-#include <tuple>
 
 #include "engine/platform/nrbf/RecordLayout.h"
 
@@ -11,17 +10,13 @@ namespace mechshift::save {
 
 namespace {
 
+using engine::nrbf::forEachField;
 using engine::nrbf::RecordLayout;
 
 class InvalidRecord : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
-
-template <typename Record, typename Visitor>
-void forEachField(Visitor&& visitor) {
-  std::apply([&](const auto&... fields) { (visitor(fields), ...); }, RecordLayout<Record>::fields);
-}
 
 void convert(const nlohmann::json& value, bool& out, const std::string& where) {
   if (!value.is_boolean()) throw InvalidRecord(where + " must be true or false");

@@ -44,6 +44,12 @@ struct RecordLayout<PlayerDataRecord> {
                       field("xp", &PlayerDataRecord::xp), field("stamina", &PlayerDataRecord::stamina));
 };
 
+// Calls visitor(field) for each member of Record's layout, in file order.
+template <typename Record, typename Visitor>
+void forEachField(Visitor&& visitor) {
+  std::apply([&](const auto&... fields) { (visitor(fields), ...); }, RecordLayout<Record>::fields);
+}
+
 // Calls visitor(std::type_identity<Record>{}) for the SaveRecord alternative whose class is `className`;
 // returns false when no save record has that class.
 template <typename Visitor>

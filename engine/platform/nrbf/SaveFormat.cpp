@@ -25,11 +25,6 @@ struct MemberCoding<std::optional<std::vector<T>>> {
   static constexpr BinaryType binaryType = BinaryType::PrimitiveArray;
 };
 
-template <typename Record, typename Visitor>
-void forEachField(Visitor&& visitor) {
-  std::apply([&](const auto&... fields) { (visitor(fields), ...); }, RecordLayout<Record>::fields);
-}
-
 template <typename Record>
 Record bind(const Document& document) {
   using Layout = RecordLayout<Record>;
