@@ -4,9 +4,7 @@
 #include <cmath>
 
 #include "engine/audio/AudioSource.h"
-#include "engine/core/Engine.h"
-#include "engine/core/Object.h"
-#include "engine/core/Scene.h"
+#include "engine/core/Find.h"
 
 namespace mechshift::app {
 
@@ -23,20 +21,16 @@ float mixerGain(const engine::AudioSource& source) {
 std::vector<PlayRequest> PlayWatcher::collect() {
   std::vector<PlayRequest> requests;
   std::unordered_map<const engine::AudioSource*, Seen> current;
-  for (engine::Scene* scene : engine::Engine::current().scenes().runningScenes()) {
-    for (std::size_t i = 0; i < scene->rootCount(); ++i) {
-      for (engine::AudioSource* source : scene->root(i).getComponentsInChildren<engine::AudioSource>()) {
-        // A source seen for the first time has played nothing we have heard yet.
-        int heard = 0;
-        if (auto it = seen_.find(source); it != seen_.end() && it->second.source.get() == source)
-          heard = it->second.playCount;
-        if (source->playCount() > heard && source->isPlaying()) {
-          float gain = std::clamp(source->volume * mixerGain(*source), 0.0f, 1.0f);
-          requests.push_back({source->lastPlayed(), gain, source->loop});
-        }
-        current[source] = {engine::Handle<engine::AudioSource>(source), source->playCount()};
-      }
+  for (engine::AudioSource* source : engine::Find::objectsOfType<engine::AudioSource>()) {
+    // A source seen for the first time has played nothing we have heard yet.
+    int heard = 0;
+    if (auto it = seen_.find(source); it != seen_.end() && it->second.source.get() == source)
+      heard = it->second.playCount;
+    if (source->playCount() > heard && source->isPlaying()) {
+      float gain = std::clamp(source->volume * mixerGain(*source), 0.0f, 1.0f);
+      requests.push_back({source->lastPlayed(), gain, source->loop});
     }
+    current[source] = {engine::Handle<engine::AudioSource>(source), source->playCount()};
   }
   // Sources that went away or were switched off are forgotten.
   seen_ = std::move(current);
