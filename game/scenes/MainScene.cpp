@@ -77,6 +77,10 @@ std::shared_ptr<const engine::Mesh> jetMesh() {
   static const auto mesh = std::make_shared<const engine::Mesh>(engine::Mesh::box({3.0f, 0.6f, 4.0f}));
   return mesh;
 }
+std::shared_ptr<const engine::Mesh> carMesh() {
+  static const auto mesh = std::make_shared<const engine::Mesh>(engine::Mesh::box({2.0f, 1.2f, 4.0f}));
+  return mesh;
+}
 std::shared_ptr<const engine::Mesh> dragonMesh() {
   static const auto mesh = std::make_shared<const engine::Mesh>(engine::Mesh::sphere(1.2f));
   return mesh;
@@ -150,7 +154,7 @@ void buildWorld(engine::Scene& scene) {
 
 // Traffic and pedestrians: switched on when a level starts (outside test runs).
 void buildAmbient(engine::Scene& scene, GameManager& manager) {
-  static const auto car = std::make_shared<const engine::Mesh>(engine::Mesh::box({2.0f, 1.2f, 4.0f}));
+  const auto car = carMesh();
   static const auto person = std::make_shared<const engine::Mesh>(engine::Mesh::capsule(0.3f, 1.7f));
   engine::Object& cars = scene.createObject("NPC_Cars");
   cars.setActive(false);
@@ -170,10 +174,7 @@ void buildAmbient(engine::Scene& scene, GameManager& manager) {
 // bodies until enemies of their own kind take their place; each already offers itself to the current
 // form's aim assist.
 engine::Object& buildLevelContent(engine::Scene& scene, const LevelSpec& spec, std::size_t number) {
-  static const auto robot = std::make_shared<const engine::Mesh>(engine::Mesh::capsule(0.5f, 2.0f));
-  static const auto car = std::make_shared<const engine::Mesh>(engine::Mesh::box({2.0f, 1.2f, 4.0f}));
   static const auto tank = std::make_shared<const engine::Mesh>(engine::Mesh::box({3.0f, 1.5f, 5.0f}));
-  static const auto jet = std::make_shared<const engine::Mesh>(engine::Mesh::box({3.0f, 0.6f, 4.0f}));
   engine::Object& item = scene.createObject("Level" + std::to_string(number));
   item.setActive(false);
   glm::vec3 ahead = engine::Transform::fromEuler({0.0f, spec.yaw, 0.0f}) * glm::vec3(0.0f, 0.0f, 1.0f);
@@ -188,10 +189,10 @@ engine::Object& buildLevelContent(engine::Scene& scene, const LevelSpec& spec, s
           .addComponent<TargetScript>();
     }
   };
-  place("Robot", spec.robots, robot, {0.5f, 0.5f, 0.55f, 1.0f}, 1.0f);
-  place("Car", spec.cars, car, {0.2f, 0.4f, 0.8f, 1.0f}, 0.6f);
+  place("Robot", spec.robots, robotMesh(), {0.5f, 0.5f, 0.55f, 1.0f}, 1.0f);
+  place("Car", spec.cars, carMesh(), {0.2f, 0.4f, 0.8f, 1.0f}, 0.6f);
   place("Tank", spec.tanks, tank, {0.35f, 0.45f, 0.2f, 1.0f}, 0.75f);
-  place("Jet", spec.jets, jet, {0.6f, 0.6f, 0.6f, 1.0f}, 40.0f);
+  place("Jet", spec.jets, jetMesh(), {0.6f, 0.6f, 0.6f, 1.0f}, 40.0f);
   return item;
 }
 
