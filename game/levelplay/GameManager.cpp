@@ -21,6 +21,7 @@
 #include "game/enemies/MapCanvasController.h"
 #include "game/levelplay/GlobalValue.h"
 #include "game/levelplay/Outcalls.h"
+#include "game/levelplay/Shown.h"
 #include "game/levelplay/UIManager.h"
 #include "game/player/BasicBehaviour.h"
 #include "game/player/FlyControllerC.h"
@@ -29,10 +30,6 @@
 namespace mechshift {
 
 namespace {
-void setShown(const engine::Handle<engine::Object>& object, bool shown) {
-  if (object) object->setActive(shown);
-}
-
 void setText(const engine::Handle<engine::Text>& text, const std::string& value) {
   if (text) text->setText(value);
 }

@@ -7,14 +7,11 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Text.h"
 #include "game/levelplay/GameManager.h"
+#include "game/levelplay/Shown.h"
 
 namespace mechshift {
 
 namespace {
-void setShown(const engine::Handle<engine::Object>& object, bool shown) {
-  if (object) object->setActive(shown);
-}
-
 void setTextShown(const engine::Handle<engine::Text>& text, bool shown) {
   if (text) text->object().setActive(shown);
 }

@@ -16,15 +16,12 @@
 #include "game/levelplay/GameManager.h"
 #include "game/levelplay/GlobalValue.h"
 #include "game/levelplay/Outcalls.h"
+#include "game/levelplay/Shown.h"
 
 namespace mechshift {
 
 namespace {
 bool contains(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
-
-void setShown(const engine::Handle<engine::Object>& object, bool shown) {
-  if (object) object->setActive(shown);
-}
 }  // namespace
 
 void UIManager::awake() {

@@ -15,17 +15,12 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "game/levelplay/GameManager.h"
+#include "game/levelplay/Shown.h"
 #include "game/levelplay/UIManager.h"
 #include "game/player/ARPGcameraC.h"
 #include "game/player/FlightMath.h"
 
 namespace mechshift {
-
-namespace {
-void setShown(const engine::Handle<engine::Object>& object, bool shown) {
-  if (object) object->setActive(shown);
-}
-}  // namespace
 
 void FlyControllerC::awake() {
   registerOperation("DestroyShip", [this] { DestroyShip(); });

@@ -6,16 +6,13 @@
 #include "engine/core/Log.h"
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "game/levelplay/GameManager.h"
+#include "game/levelplay/Shown.h"
 #include "game/levelplay/UIManager.h"
 #include "game/player/CameraShake.h"
 
 namespace mechshift {
 
 namespace {
-void setShown(engine::Object* object, bool shown) {
-  if (object) object->setActive(shown);
-}
-
 void trigger(engine::Object* model, const char* name) {
   if (!model) return;
   if (auto* animator = model->getComponent<engine::Animator>()) animator->setTrigger(name);
