@@ -6,6 +6,7 @@
 #include "engine/ui/Localization.h"
 #include "game/levelplay/GlobalValue.h"
 #include "tests/levelplay/LevelFixture.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -119,7 +120,8 @@ TEST_F(LevelStartTest, AFortyCharacterInstructionRunsFortyWaitsOfALetterEach) {
 }
 
 TEST_F(LevelStartTest, TheInstructionTypesTheTranslationOfItsTermCharacterByCharacter) {
-  auto file = std::filesystem::temp_directory_path() / "levelplay_translations_test.json";
+  mechshift::testing::TempDir dir;
+  auto file = dir / "translations.json";
   {
     std::ofstream out(file);
     out << R"({"en": {"ins_test": "Wreck the tanks"}, "de": {"ins_test": "Zerstöre die Panzer"}})";
@@ -140,7 +142,6 @@ TEST_F(LevelStartTest, TheInstructionTypesTheTranslationOfItsTermCharacterByChar
   EXPECT_EQ(manager.txtIns->text(), "Zerstöre die Panzer");
   engine::Localization::setLanguage("en");
   engine::Localization::reset();
-  std::filesystem::remove(file);
 }
 
 TEST_F(LevelStartTest, OkBeforeTheTextIsCompleteStartsPlayAndTypingGoesOn) {
