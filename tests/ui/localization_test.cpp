@@ -1,5 +1,3 @@
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -7,6 +5,7 @@
 #include "engine/ui/Localize.h"
 #include "engine/ui/Text.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -14,17 +13,8 @@ using engine::Localization;
 
 class LocalizationTest : public mechshift::testing::EngineTest {
  protected:
-  LocalizationTest() {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("mechshift-loc-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(dir_);
-    Localization::reset();
-  }
-  ~LocalizationTest() override {
-    Localization::reset();
-    std::filesystem::remove_all(dir_);
-  }
+  LocalizationTest() { Localization::reset(); }
+  ~LocalizationTest() override { Localization::reset(); }
 
   std::string writeFile(const std::string& text) {
     auto path = (dir_ / "translations.json").string();
@@ -37,7 +27,7 @@ class LocalizationTest : public mechshift::testing::EngineTest {
       "de": {"Level1": "Zerstöre 3 Roboter"}})")));
   }
 
-  std::filesystem::path dir_;
+  mechshift::testing::TempDir dir_;
 };
 
 TEST_F(LocalizationTest, LooksUpTheCurrentLanguageThenEnglishThenTheTermItself) {
