@@ -12,8 +12,6 @@ namespace {
 
 constexpr const char* kNetwork = "admob";
 
-bool testMode() { return AdsSequence::instance && AdsSequence::instance->Test_Ads; }
-
 // A banner view shows itself as soon as it has loaded.
 std::unique_ptr<sdk::SimulatedAd> bannerFor(const std::string& unit, std::optional<sdk::BannerRect> rect) {
   auto banner = std::make_unique<sdk::SimulatedAd>(kNetwork, sdk::AdFormat::Banner);
@@ -28,7 +26,7 @@ std::unique_ptr<sdk::SimulatedAd> bannerFor(const std::string& unit, std::option
 
 void AdmobInit::RequestInterstitial(const std::string& adUnitId) {
   unit_ = adUnitId;
-  if (testMode()) {
+  if (AdsSequence::testAdsRequested()) {
     engine::Log::debug("Admob interstial Test_Ads");
     unit_ = testunits::kAdmobInterstitial;
   }
@@ -82,7 +80,7 @@ void AdmobrewardedInit::Requestrewarded(const std::string& adUnitId) {
 
 void AdmobrewardedInit::Loadreward() {
   if (!rewarded) return;
-  if (testMode()) {
+  if (AdsSequence::testAdsRequested()) {
     engine::Log::debug("Admob Rewarded Test_Ads");
     Requestrewarded(testunits::kAdmobRewarded);
   } else if (!rewarded->isLoaded()) {
@@ -113,12 +111,12 @@ void AdmobrewardedInit::HandlerewardedClosed() {
   Requestrewarded(adID);
 }
 void AdmobrewardedInit::HandleRewardBasedVideoRewarded() {
-  if (AdsSequence::instance) AdsSequence::instance->onRewardedVideoAdCompleted();
+  AdsSequence::announceRewardWatched();
 }
 
 void AdmobBanner::RequestBanner(const std::string& adUnitId) {
   std::string unit = adUnitId;
-  if (testMode()) {
+  if (AdsSequence::testAdsRequested()) {
     engine::Log::debug("Admob banner Test_Ads");
     unit = testunits::kAdmobBanner;
   }

@@ -51,6 +51,12 @@ AdsSequence::~AdsSequence() = default;
 
 std::string AdsSequence::idKey(int slot) { return "ID_" + std::to_string(slot); }
 
+bool AdsSequence::testAdsRequested() { return instance && instance->Test_Ads; }
+
+void AdsSequence::announceRewardWatched() {
+  if (instance) instance->onRewardedVideoAdCompleted();
+}
+
 void AdsSequence::awake() {
   if (!instance) {
     instance = this;

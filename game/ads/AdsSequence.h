@@ -81,6 +81,10 @@ class AdsSequence : public engine::Component {
 
   // The identifier cache key of a slot: "ID_" and the slot number.
   static std::string idKey(int slot);
+  // What the network adapters ask of the running sequencer, if there is one: whether to use the
+  // networks' test units, and where a rewarded video watched to the end is announced.
+  static bool testAdsRequested();
+  static void announceRewardWatched();
 
  private:
   bool tryInterstitial(MyInterstitialAdsMediation code);

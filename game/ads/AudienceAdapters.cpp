@@ -10,8 +10,6 @@ namespace {
 
 constexpr const char* kNetwork = "audience";
 
-bool testMode() { return AdsSequence::instance && AdsSequence::instance->Test_Ads; }
-
 // The object being replaced keeps playing if it is on screen; otherwise it goes.
 void retire(std::unique_ptr<sdk::SimulatedAd>& current, std::unique_ptr<sdk::SimulatedAd>& onScreen) {
   if (current && current->isShowing()) onScreen = std::move(current);
@@ -23,7 +21,7 @@ void retire(std::unique_ptr<sdk::SimulatedAd>& current, std::unique_ptr<sdk::Sim
 void FacebookInit::Init_Fb(const std::string& id) {
   retire(interstitialAd, onScreen_);
   isLoaded = false;
-  Unit_id = testMode() ? testunits::kAudienceInterstitial : id;
+  Unit_id = AdsSequence::testAdsRequested() ? testunits::kAudienceInterstitial : id;
   if (Unit_id.empty()) return;
   interstitialAd = std::make_unique<sdk::SimulatedAd>(kNetwork, sdk::AdFormat::Interstitial);
   interstitialAd->addListener({
@@ -53,7 +51,7 @@ void FacebookInit::HandleInterstitialAdWillLogImpression() {
 void FacebookReward::initialize(const std::string& id) {
   retire(rewardedVideoAd, onScreen_);
   isLoaded = false;
-  Unit_id = testMode() ? testunits::kAudienceRewarded : id;
+  Unit_id = AdsSequence::testAdsRequested() ? testunits::kAudienceRewarded : id;
   if (Unit_id.empty()) return;
   rewardedVideoAd = std::make_unique<sdk::SimulatedAd>(kNetwork, sdk::AdFormat::Rewarded);
   rewardedVideoAd->addListener({
@@ -84,7 +82,7 @@ void FacebookReward::HandleRewardedVideoAdDidLoad() {
 }
 void FacebookReward::HandleRewardedVideoAdWillLogImpression() { initialize(Unit_id); }
 void FacebookReward::HandlerewardedVideoAdComplete() {
-  if (AdsSequence::instance) AdsSequence::instance->onRewardedVideoAdCompleted();
+  AdsSequence::announceRewardWatched();
 }
 
 }  // namespace mechshift

@@ -6,18 +6,9 @@
 #include "game/ads/adAvailable.h"
 
 namespace mechshift {
-namespace {
-
-bool testMode() { return AdsSequence::instance && AdsSequence::instance->Test_Ads; }
-
-void completeReward() {
-  if (AdsSequence::instance) AdsSequence::instance->onRewardedVideoAdCompleted();
-}
-
-}  // namespace
 
 void UnityInit::initialize(const std::string& id) {
-  if (testMode()) engine::Log::debug("Unity Test_Ads");
+  if (AdsSequence::testAdsRequested()) engine::Log::debug("Unity Test_Ads");
   gameId_ = id;
   // The network keeps both placements filled by itself, reloading after every show.
   interstitial_ = std::make_unique<sdk::SimulatedAd>("unityads", sdk::AdFormat::Interstitial);
@@ -51,7 +42,7 @@ bool UnityInit::ShowRewardedAd(const std::string& zone) {
 void UnityInit::Loadreward() { adAvailable::UnityRewardLoaded = ready(Zone) ? "Loaded" : "Failed"; }
 
 void UnityInit::HandleShowResult(ShowResult result) {
-  if (result == ShowResult::Finished) completeReward();
+  if (result == ShowResult::Finished) AdsSequence::announceRewardWatched();
 }
 
 void ApplovinInit::initialize(const std::string& id) {
@@ -93,7 +84,7 @@ Vungle_Ads::Vungle_Ads()
 }
 
 void Vungle_Ads::init(const std::string& id, const std::string& placementId) {
-  if (testMode()) {
+  if (AdsSequence::testAdsRequested()) {
     engine::Log::debug("vungle Test_Ads");
     placementID = placementID1;
   } else {
@@ -124,12 +115,12 @@ VungleRewarded_Ads::VungleRewarded_Ads()
   // Only a rewarded video of this adapter, watched to the end, pays.
   placements_.finished = [this](const std::string& placement, bool watched) {
     placements_.load(placement);
-    if (watched) completeReward();
+    if (watched) AdsSequence::announceRewardWatched();
   };
 }
 
 void VungleRewarded_Ads::init(const std::string&, const std::string& placementId) {
-  if (testMode()) {
+  if (AdsSequence::testAdsRequested()) {
     engine::Log::debug("vungle Test_Ads");
     placementID = placementID1;
   } else {
