@@ -41,15 +41,20 @@ void LevelManger::MakeSingleton() {
 }
 
 void LevelManger::unlockEveryLevel() {
-  Stars.assign(static_cast<std::size_t>(std::max(TotalLevels, 0)), 0);
-  IsGameStartedFirstTime = false;
-  highScore = 0;
-  Levels.assign(Stars.size(), true);
-  data = LevelData(Stars, highScore, Levels, IsGameStartedFirstTime);
+  freshProgress(true, false);
   recomputeCurrentLevel();
   // Counted as done only once the open levels are on disk: otherwise the next start tries again rather
   // than falling back to a single open level.
   if (writeData()) engine::Prefs::setInt(kAllLevelsOpenedKey, 1);
+}
+
+void LevelManger::freshProgress(bool allOpen, bool startedFirstTime) {
+  Stars.assign(static_cast<std::size_t>(std::max(TotalLevels, 0)), 0);
+  IsGameStartedFirstTime = startedFirstTime;
+  highScore = 0;
+  Levels.assign(Stars.size(), allOpen);
+  if (!Levels.empty()) Levels[0] = true;
+  data = LevelData(Stars, highScore, Levels, IsGameStartedFirstTime);
 }
 
 void LevelManger::InitializeLevel() { buildButtons(kZigzagScale); }
@@ -73,12 +78,7 @@ void LevelManger::InitializVariables() {
   Load();
   const bool firstStart = !data || data->IsGameStartedFirstTime;
   if (firstStart) {
-    Stars.assign(static_cast<std::size_t>(std::max(TotalLevels, 0)), 0);
-    IsGameStartedFirstTime = false;
-    highScore = 0;
-    Levels.assign(Stars.size(), false);
-    if (!Levels.empty()) Levels[0] = true;
-    data = LevelData(Stars, highScore, Levels, IsGameStartedFirstTime);
+    freshProgress(false, false);
     Save();
     Load();
   } else {
@@ -136,12 +136,7 @@ void LevelManger::record(int levelNumber, int star) {
 }
 
 void LevelManger::Reset() {
-  Stars.assign(static_cast<std::size_t>(std::max(TotalLevels, 0)), 0);
-  IsGameStartedFirstTime = true;
-  highScore = 0;
-  Levels.assign(Stars.size(), false);
-  if (!Levels.empty()) Levels[0] = true;
-  data = LevelData(Stars, highScore, Levels, IsGameStartedFirstTime);
+  freshProgress(false, true);
   recomputeCurrentLevel();
   Save();
   reloadActiveScene();

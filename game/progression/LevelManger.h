@@ -59,6 +59,8 @@ class LevelManger : public engine::Component {
 
  private:
   void unlockEveryLevel();
+  // No stars, no high score, level 1 open (every level when `allOpen`), mirrored into `data`.
+  void freshProgress(bool allOpen, bool startedFirstTime);
   // Save, telling whether the file now holds the progress.
   bool writeData();
   void buildButtons(float scale);
