@@ -22,16 +22,10 @@ bool validKey(KeyCode code) {
   return code != KeyCode::None && index > 0 && index < kKeyCodeCount;
 }
 
-// The object that handles a pointer at or above `hit`, and the touch control on it if it is one.
+// The touch control that handles a pointer at `hit`, if the handler there is one and can be reached.
 TouchControl* touchControlFor(Object* hit) {
-  for (Object* o = hit; o; o = o->parent()) {
-    for (auto* target : o->getComponents<RaycastTarget>()) {
-      if (!target->takesPointer() || !target->blocksRaycasts()) continue;
-      auto* control = dynamic_cast<TouchControl*>(target);
-      return control && control->reachable() ? control : nullptr;
-    }
-  }
-  return nullptr;
+  auto* control = dynamic_cast<TouchControl*>(UiTraversal::pointerHandlerFor(hit));
+  return control && control->reachable() ? control : nullptr;
 }
 
 }  // namespace

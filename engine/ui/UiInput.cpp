@@ -14,14 +14,6 @@ namespace engine {
 
 namespace {
 
-// The first enabled pointer handler at or above `hit`.
-RaycastTarget* handlerFor(Object* hit) {
-  for (Object* o = hit; o; o = o->parent())
-    for (auto* target : o->getComponents<RaycastTarget>())
-      if (target->takesPointer() && target->blocksRaycasts()) return target;
-  return nullptr;
-}
-
 bool slide(Slider& slider, glm::vec2 screenPoint) {
   if (!slider.interactable() || !slider.isActiveAndEnabled()) return false;
   auto* rect = slider.object().getComponent<RectTransform>();
@@ -44,7 +36,7 @@ void countByName(Object& object, std::string_view name, Object*& found, int& cou
 }  // namespace
 
 bool UiInput::clickAt(glm::vec2 screenPoint) {
-  RaycastTarget* handler = handlerFor(UiTraversal::topmostTargetAt(screenPoint));
+  RaycastTarget* handler = UiTraversal::pointerHandlerFor(UiTraversal::topmostTargetAt(screenPoint));
   if (auto* button = dynamic_cast<Button*>(handler)) return click(*button);
   if (auto* slider = dynamic_cast<Slider*>(handler)) return slide(*slider, screenPoint);
   return false;

@@ -48,6 +48,13 @@ Object* UiTraversal::topmostTargetAt(glm::vec2 screenPoint) {
   return nullptr;
 }
 
+RaycastTarget* UiTraversal::pointerHandlerFor(Object* hit) {
+  for (Object* o = hit; o; o = o->parent())
+    for (auto* target : o->getComponents<RaycastTarget>())
+      if (target->takesPointer() && target->blocksRaycasts()) return target;
+  return nullptr;
+}
+
 bool UiTraversal::isShown(const Object& object) {
   if (!object.activeInHierarchy()) return false;
   bool underCanvas = false;

@@ -8,6 +8,7 @@ namespace engine {
 
 class Canvas;
 class Object;
+class RaycastTarget;
 class RectTransform;
 
 // One UI element on screen, in the order it is drawn.
@@ -27,6 +28,8 @@ class UiTraversal {
   static std::vector<UiElement> drawOrder();
   // The topmost element under the point that holds an enabled raycast target, or null.
   static Object* topmostTargetAt(glm::vec2 screenPoint);
+  // The first enabled pointer handler (button, slider, touch control) on `hit` or above it, or null.
+  static RaycastTarget* pointerHandlerFor(Object* hit);
   // Active in the hierarchy with every canvas above it enabled (and at least one canvas).
   static bool isShown(const Object& object);
 };
