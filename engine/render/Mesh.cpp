@@ -271,8 +271,7 @@ Mesh Mesh::merge(const std::vector<Part>& parts, std::string name) {
       g.triangle(a, b, c);
     }
   }
-  Mesh mesh(std::move(name));
-  mesh.set(std::move(g.vertices), std::move(g.indices), std::move(g.normals), std::move(g.uvs));
+  Mesh mesh = g.build(std::move(name));
   if (!allNormals) mesh.recalculateNormals();
   return mesh;
 }
