@@ -17,6 +17,10 @@ namespace {
 
 constexpr float kMinDepth = 1e-6f;
 
+glm::vec2 screenToViewport(glm::vec2 screen) {
+  return {screen.x / static_cast<float>(Screen::width()), screen.y / static_cast<float>(Screen::height())};
+}
+
 }  // namespace
 
 Camera* Camera::main() {
@@ -76,14 +80,12 @@ glm::vec3 Camera::viewDirection(glm::vec2 viewport) const {
 }
 
 glm::vec3 Camera::screenToWorldPoint(glm::vec3 screen) const {
-  glm::vec2 viewport(screen.x / static_cast<float>(Screen::width()), screen.y / static_cast<float>(Screen::height()));
-  return transform().position() + transform().rotation() * (viewDirection(viewport) * screen.z);
+  glm::vec3 local = viewDirection(screenToViewport(glm::vec2(screen)));
+  return transform().position() + transform().rotation() * (local * screen.z);
 }
 
 Camera::Ray Camera::screenPointToRay(glm::vec2 screen) const {
-  glm::vec2 viewport(screen.x / static_cast<float>(Screen::width()), screen.y / static_cast<float>(Screen::height()));
-  glm::vec3 local = viewDirection(viewport);
-  glm::vec3 direction = transform().rotation() * local;
+  glm::vec3 direction = transform().rotation() * viewDirection(screenToViewport(screen));
   return {transform().position() + direction * near_, glm::normalize(direction)};
 }
 
