@@ -46,10 +46,7 @@ void TouchButton::setAxis(std::string name, float value) {
 void TouchButton::setPressBindingEnabled(bool enabled) {
   if (bindingEnabled_ == enabled) return;
   bindingEnabled_ = enabled;
-  if (!enabled && isPressed()) {
-    fingers_.clear();
-    produce(false);
-  }
+  if (!enabled) letGo();
 }
 
 void TouchButton::onTouchDown(int finger, glm::vec2) {
@@ -69,10 +66,12 @@ void TouchButton::removeFinger(int finger) {
 void TouchButton::onTouchUp(int finger, glm::vec2) { removeFinger(finger); }
 void TouchButton::onTouchCancel(int finger) { removeFinger(finger); }
 
-void TouchButton::onDisable() {
+void TouchButton::letGo() {
   if (!isPressed()) return;
   fingers_.clear();
   produce(false);
 }
+
+void TouchButton::onDisable() { letGo(); }
 
 }  // namespace engine

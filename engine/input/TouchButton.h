@@ -40,6 +40,8 @@ class TouchButton : public TouchControl {
 
  private:
   void removeFinger(int finger);
+  // Drops every finger and releases what the button holds.
+  void letGo();
   void produce(bool down);
 
   std::string buttonName_;
