@@ -71,9 +71,7 @@ void TouchStick::onTouchCancel(int finger) {
 }
 
 void TouchStick::onDisable() {
-  if (!finger_) return;
-  finger_.reset();
-  centre();
+  if (finger_) onTouchCancel(*finger_);
 }
 
 }  // namespace engine
