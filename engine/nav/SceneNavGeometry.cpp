@@ -69,7 +69,8 @@ NavMeshGeometry SceneNavGeometry::collect(const Scene& scene) {
 }
 
 void SceneNavGeometry::collectObject(const Object& object, int area, NavMeshGeometry& out) {
-  if (!object.activeInHierarchy()) return;
+  // Walked from the roots down, so an object reached here has active parents.
+  if (!object.activeSelf()) return;
   // What moves is not ground: agents themselves (baking them in would cut holes where they stand), the
   // player's character controller, and everything under a rigid body.
   if (object.getComponent<NavMeshAgent>() || object.getComponent<CharacterController>() ||
