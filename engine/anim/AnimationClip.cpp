@@ -4,8 +4,13 @@
 #include <cmath>
 
 #include "engine/core/Log.h"
+#include "engine/core/Object.h"
 
 namespace engine {
+
+bool AnimationEvent::sendTo(Object& target) const {
+  return argument ? target.callOperation(operation, *argument) : target.callOperation(operation);
+}
 
 AnimationClip AnimationClip::sanitized() const {
   AnimationClip out = *this;

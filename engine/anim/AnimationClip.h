@@ -6,6 +6,8 @@
 
 namespace engine {
 
+class Object;
+
 // A named operation called on the animated object when the clip's playhead passes `time` (seconds).
 struct AnimationEvent {
   AnimationEvent() = default;
@@ -16,6 +18,9 @@ struct AnimationEvent {
   float time = 0.0f;
   std::string operation;
   std::optional<float> argument;
+
+  // Calls the operation on `target`, with the argument if there is one; false when nothing took it.
+  bool sendTo(Object& target) const;
 };
 
 // What the engine knows of an animation clip: no curves, only how long it is, whether it wraps, and the

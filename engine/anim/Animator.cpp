@@ -301,9 +301,7 @@ void Animator::enter(std::size_t layer, int state, float normalizedTime, const A
 }
 
 bool Animator::fireEvent(const AnimationEvent& event) {
-  bool received = event.argument ? object().callOperation(event.operation, *event.argument)
-                                 : object().callOperation(event.operation);
-  if (!received)
+  if (!event.sendTo(object()))
     warnOnce(stringToHash(event.operation) ^ 0x5bd1e995,
              "Animation event '" + event.operation + "' on '" + name() + "' has no receiver");
   return isActiveAndEnabled();

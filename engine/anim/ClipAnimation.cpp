@@ -71,8 +71,7 @@ void ClipAnimation::evaluate(float seconds) {
   // Events may play another clip or replace this one; then the pass being advanced is over.
   const std::uint64_t generation = generation_;
   bool carriedOn = playhead_.advance(*c, seconds * speed_, [&](const AnimationEvent& e) {
-    bool received = e.argument ? object().callOperation(e.operation, *e.argument) : object().callOperation(e.operation);
-    if (!received && warned_.insert("event:" + e.operation).second)
+    if (!e.sendTo(object()) && warned_.insert("event:" + e.operation).second)
       Log::warning("Animation event '" + e.operation + "' on '" + name() + "' has no receiver");
     return isActiveAndEnabled() && playing_ && generation_ == generation;
   });
