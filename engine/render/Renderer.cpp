@@ -26,10 +26,7 @@ MaterialPtr Renderer::material() {
     MaterialPtr own = materials_.empty() || !materials_.front() ? std::make_shared<Material>()
                                                                 : std::make_shared<Material>(*materials_.front());
     own->setName(own->name() + " (Instance)");
-    if (materials_.empty())
-      materials_.push_back(own);
-    else
-      materials_.front() = own;
+    setSharedMaterial(std::move(own));
     ownsFirstMaterial_ = true;
   }
   return materials_.front();
