@@ -29,7 +29,6 @@
 #include "game/analytics/AnalyticsSceneObjects.h"
 #include "game/enemies/AimAssist.h"
 #include "game/enemies/MapCanvasController.h"
-#include "game/enemies/TargetScript.h"
 #include "game/levelplay/GameManager.h"
 #include "game/levelplay/Tutorial.h"
 #include "game/player/ARPGcameraC.h"
@@ -39,7 +38,9 @@
 #include "game/player/MoveBehaviour.h"
 #include "game/player/ThirdPersonOrbitCamBasic.h"
 #include "game/scenes/FormCameraLink.h"
+#include "game/scenes/LevelContent.h"
 #include "game/scenes/LevelTable.h"
+#include "game/scenes/SceneBodies.h"
 #include "game/scenes/SceneSound.h"
 #include "game/scenes/SceneWidgets.h"
 
@@ -75,10 +76,6 @@ std::shared_ptr<const engine::Mesh> robotMesh() {
 }
 std::shared_ptr<const engine::Mesh> jetMesh() {
   static const auto mesh = std::make_shared<const engine::Mesh>(engine::Mesh::box({3.0f, 0.6f, 4.0f}));
-  return mesh;
-}
-std::shared_ptr<const engine::Mesh> carMesh() {
-  static const auto mesh = std::make_shared<const engine::Mesh>(engine::Mesh::box({2.0f, 1.2f, 4.0f}));
   return mesh;
 }
 std::shared_ptr<const engine::Mesh> dragonMesh() {
@@ -130,19 +127,9 @@ std::shared_ptr<const engine::AnimatorController> creatureController() {
   return controller;
 }
 
-engine::Object& solid(engine::Scene& scene, const std::string& name, engine::Object* parent,
-                      std::shared_ptr<const engine::Mesh> mesh, glm::vec4 colour, glm::vec3 position) {
-  engine::Object& object = scene.createObject(name, parent);
-  auto material = std::make_shared<engine::Material>(name);
-  material->setColor(colour);
-  object.addComponent<engine::MeshRenderer>(std::move(mesh), material);
-  object.transform().setPosition(position);
-  return object;
-}
-
 void buildWorld(engine::Scene& scene) {
   static const auto ground = std::make_shared<const engine::Mesh>(engine::Mesh::plane({400.0f, 400.0f}));
-  engine::Object& floor = solid(scene, "Ground", nullptr, ground, {0.30f, 0.36f, 0.28f, 1.0f}, {0.0f, 0.0f, 0.0f});
+  engine::Object& floor = sceneBodies::solid(scene, "Ground", nullptr, ground, {0.30f, 0.36f, 0.28f, 1.0f}, {0.0f, 0.0f, 0.0f});
   // A slab whose top is the ground plane, so walking forms stand on it.
   auto& slab = floor.addComponent<engine::BoxCollider>();
   slab.setSize({400.0f, 1.0f, 400.0f});
@@ -150,50 +137,6 @@ void buildWorld(engine::Scene& scene) {
   engine::Object& sun = scene.createObject("Sun");
   sun.addComponent<engine::Light>().intensity = 1.1f;
   sun.transform().setEulerAngles({50.0f, 30.0f, 0.0f});
-}
-
-// Traffic and pedestrians: switched on when a level starts (outside test runs).
-void buildAmbient(engine::Scene& scene, GameManager& manager) {
-  const auto car = carMesh();
-  static const auto person = std::make_shared<const engine::Mesh>(engine::Mesh::capsule(0.3f, 1.7f));
-  engine::Object& cars = scene.createObject("NPC_Cars");
-  cars.setActive(false);
-  for (int i = 0; i < 4; ++i)
-    solid(scene, "TrafficCar" + std::to_string(i + 1), &cars, car, {0.7f, 0.7f, 0.2f, 1.0f},
-          {-60.0f + 40.0f * i, 0.6f, 30.0f});
-  engine::Object& humans = scene.createObject("NPC_Humans");
-  humans.setActive(false);
-  for (int i = 0; i < 6; ++i)
-    solid(scene, "Pedestrian" + std::to_string(i + 1), &humans, person, {0.8f, 0.6f, 0.5f, 1.0f},
-          {-25.0f + 10.0f * i, 0.85f, -20.0f});
-  manager.NPC_Cars = cars;
-  manager.NPC_Humans = humans;
-}
-
-// A level's own content: the enemies it asks for, laid out ahead of its start point. They are plain
-// bodies until enemies of their own kind take their place; each already offers itself to the current
-// form's aim assist.
-engine::Object& buildLevelContent(engine::Scene& scene, const LevelSpec& spec, std::size_t number) {
-  static const auto tank = std::make_shared<const engine::Mesh>(engine::Mesh::box({3.0f, 1.5f, 5.0f}));
-  engine::Object& item = scene.createObject("Level" + std::to_string(number));
-  item.setActive(false);
-  glm::vec3 ahead = engine::Transform::fromEuler({0.0f, spec.yaw, 0.0f}) * glm::vec3(0.0f, 0.0f, 1.0f);
-  glm::vec3 side(ahead.z, 0.0f, -ahead.x);
-  int slot = 0;
-  auto place = [&](const char* kind, int n, const std::shared_ptr<const engine::Mesh>& mesh, glm::vec4 colour,
-                   float height) {
-    for (int i = 0; i < n; ++i, ++slot) {
-      glm::vec3 at = spec.position + ahead * (30.0f + 12.0f * (slot / 4)) + side * (-18.0f + 12.0f * (slot % 4));
-      at.y = height;
-      solid(scene, std::string("Enemy") + kind + std::to_string(i + 1), &item, mesh, colour, at)
-          .addComponent<TargetScript>();
-    }
-  };
-  place("Robot", spec.robots, robotMesh(), {0.5f, 0.5f, 0.55f, 1.0f}, 1.0f);
-  place("Car", spec.cars, carMesh(), {0.2f, 0.4f, 0.8f, 1.0f}, 0.6f);
-  place("Tank", spec.tanks, tank, {0.35f, 0.45f, 0.2f, 1.0f}, 0.75f);
-  place("Jet", spec.jets, jetMesh(), {0.6f, 0.6f, 0.6f, 1.0f}, 40.0f);
-  return item;
 }
 
 engine::RectTransform& control(engine::Object& parent, const std::string& name, glm::vec2 position, float size,
@@ -402,7 +345,7 @@ void buildLevels(engine::Scene& scene, GameManager& manager) {
     level.JetTargets = spec.jets;
     level.hasIns = !spec.instruction.empty();
     level.instruction = spec.instruction;
-    level.item = buildLevelContent(scene, spec, i + 1);
+    level.item = levelContent::buildLevelContent(scene, spec, i + 1);
     manager.levels.push_back(std::move(level));
   }
 }
@@ -461,7 +404,7 @@ void buildMainScene(engine::Scene& scene) {
   buildWorld(scene);
   engine::Object& managerObject = scene.createObject("GameManager");
   GameManager& manager = managerObject.addComponent<GameManager>();
-  buildAmbient(scene, manager);
+  levelContent::buildAmbient(scene, manager);
   buildLevels(scene, manager);
   engine::Object* crosshair = nullptr;
   Hud hud = buildHud(scene, manager, crosshair);
