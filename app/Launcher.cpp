@@ -22,6 +22,8 @@ int runInWindow(Options options) {
   // A window runs on the real clock, so its time limit is real seconds, not a count of fixed frames.
   if (o.seconds) window.secondsLimit = *o.seconds;
   window.stopRequested = &StopSignal::requested;
+  for (const ScreenshotRequest& shot : o.screenshots) window.screenshots.push_back({shot.seconds, shot.file});
+  window.frameLog = o.frameLog;
   if (ReplayPlayer* replay = session.replay()) window.beforeFrame = [replay](long frame) { replay->beginFrame(frame); };
   int code = DesktopFrontEnd().run(session.engine(), window);
   session.finish();

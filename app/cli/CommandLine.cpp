@@ -72,6 +72,13 @@ std::string parseConfigBase(const std::string& name, const std::string& value) {
   return std::string(value.ends_with('/') ? value.substr(0, value.size() - 1) : value);
 }
 
+ScreenshotRequest parseScreenshot(const std::string& name, const std::string& value) {
+  auto colon = value.find(':');
+  if (colon == std::string::npos || colon + 1 >= value.size())
+    throw UsageError(name + " needs SECONDS:FILE, got '" + value + "'");
+  return {parseSeconds(name, value.substr(0, colon)), value.substr(colon + 1)};
+}
+
 const std::vector<OptionSpec>& optionTable() {
   static const std::vector<OptionSpec> table = {
       {"--headless", false, [](Options& o, auto&, auto&) { o.headless = true; }},
@@ -89,6 +96,8 @@ const std::vector<OptionSpec>& optionTable() {
       {"--config-base", true, [](Options& o, auto& n, auto& v) { o.configBase = parseConfigBase(n, v); }},
       {"--lang", true, [](Options& o, auto& n, auto& v) { requireNonEmpty(n, v); o.lang = v; }},
       {"--pref", true, [](Options& o, auto&, auto& v) { o.prefs.push_back(CommandLine::parsePref(v)); }},
+      {"--screenshot", true, [](Options& o, auto& n, auto& v) { o.screenshots.push_back(parseScreenshot(n, v)); }},
+      {"--frame-log", true, [](Options& o, auto& n, auto& v) { requireNonEmpty(n, v); o.frameLog = v; }},
   };
   return table;
 }
@@ -174,7 +183,9 @@ std::string CommandLine::usage() {
          "  --offline          the device reports no network\n"
          "  --config-base URL  ad configuration server (scheme://host[:port])\n"
          "  --lang CODE        language of the localised texts\n"
-         "  --pref KEY=VALUE   set a preference before the first scene loads (repeatable)\n";
+         "  --pref KEY=VALUE   set a preference before the first scene loads (repeatable)\n"
+         "  --screenshot S:FILE  window: write a PNG of the window after S seconds of play (repeatable)\n"
+         "  --frame-log FILE   window: write each frame's duration in milliseconds, one a line\n";
 }
 
 }  // namespace mechshift::app

@@ -16,6 +16,12 @@ struct PrefAssignment {
 };
 
 // Everything the command line can ask for. Paths are kept as given; the runner resolves and checks them.
+// A picture of the window to write once the game has run this long.
+struct ScreenshotRequest {
+  double seconds = 0.0;
+  std::string file;
+};
+
 struct Options {
   // Runs without a seed are still reproducible: the generator always starts from this one.
   static constexpr std::uint64_t kDefaultSeed = 1;
@@ -35,6 +41,8 @@ struct Options {
   std::optional<std::string> configBase;
   std::optional<std::string> lang;
   std::vector<PrefAssignment> prefs;
+  std::vector<ScreenshotRequest> screenshots;
+  std::optional<std::string> frameLog;
 };
 
 }  // namespace mechshift::app

@@ -4,6 +4,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <stdexcept>
 
@@ -88,6 +89,8 @@ bool DesktopFrontEnd::pollEvents() {
           break;
       }
     } else {
+      if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_F3 && !event.key.repeat)
+        showFrameTimes_ = !showFrameTimes_;
       input_->handle(event);
     }
   }
@@ -105,6 +108,13 @@ void DesktopFrontEnd::drawFrame() {
   FrameView frame = FrameView::build(static_cast<float>(size.x) / static_cast<float>(size.y));
   scene_->draw(frame, size);
   ui_->draw(size);
+  if (showFrameTimes_) {
+    FrameRecorder::Stats stats = recorder_.recent();
+    char text[160];
+    std::snprintf(text, sizeof text, "%.0f fps\nmedian %.2f ms\np99 %.2f ms (%zu frames)", stats.fps, stats.median,
+                  stats.p99, stats.frames);
+    ui_->drawOverlay(text, size);
+  }
 }
 
 void DesktopFrontEnd::present() {
@@ -146,6 +156,7 @@ int DesktopFrontEnd::run(engine::Engine& engine, const DesktopOptions& options) 
   auto now = [&] { return static_cast<double>(SDL_GetPerformanceCounter()) / frequency; };
   double last = now();
   double played = 0.0;
+  recorder_ = FrameRecorder(options.screenshots, options.frameLog);
   for (long frame = 1; !options.frameLimit || frame <= *options.frameLimit; ++frame) {
     if (options.secondsLimit && played >= *options.secondsLimit) break;
     double start = now();
@@ -154,6 +165,7 @@ int DesktopFrontEnd::run(engine::Engine& engine, const DesktopOptions& options) 
     syncScreenSize();
     // The first frame has no previous one to measure from; it counts as one display refresh.
     float step = frame == 1 ? engine::Engine::kDefaultFrameStep : static_cast<float>(start - last);
+    if (frame > 1) recorder_.recordFrame(start - last);
     last = start;
     input_->beginFrame();
     if (options.beforeFrame) options.beforeFrame(frame);
@@ -162,6 +174,7 @@ int DesktopFrontEnd::run(engine::Engine& engine, const DesktopOptions& options) 
     playSounds();
     if (engine.quitRequested()) break;
     drawFrame();
+    recorder_.takeDueShots(played, [this] { return capture(); });
     present();
     throttle(start, options);
   }

@@ -6,6 +6,7 @@
 #include <glm/glm.hpp>
 
 #include "app/desktop/DesktopOptions.h"
+#include "app/desktop/FrameRecorder.h"
 
 namespace engine {
 class Bitmap;
@@ -74,6 +75,9 @@ class DesktopFrontEnd {
   std::unique_ptr<InputMapper> input_;
   std::unique_ptr<PlayWatcher> watcher_;
   std::unique_ptr<AudioOutput> audio_;
+  FrameRecorder recorder_;
+  // F3 shows the recent frame times over the game.
+  bool showFrameTimes_ = false;
 };
 
 }  // namespace mechshift::app

@@ -3,6 +3,9 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
+
+#include "app/desktop/FrameRecorder.h"
 
 namespace mechshift::app {
 
@@ -27,6 +30,9 @@ struct DesktopOptions {
   // Called with the frame's number (from 1) just before it is stepped, after the window's own input has
   // been fed: where a replay adds its steps.
   std::function<void(long frame)> beforeFrame;
+  // Pictures of the window to write after so many seconds of play, and where each frame's duration goes.
+  std::vector<FrameRecorder::Shot> screenshots;
+  std::optional<std::string> frameLog;
 };
 
 }  // namespace mechshift::app

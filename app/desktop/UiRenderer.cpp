@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "app/desktop/FontFace.h"
 #include "app/desktop/TextLayout.h"
@@ -195,6 +196,30 @@ void UiRenderer::addText(const engine::UiElement& element, const engine::Text& t
     }
     addQuad(corners, entry->uvMin, entry->uvMax, text.colour(), atlas_.texture());
   }
+}
+
+void UiRenderer::drawOverlay(const std::string& lines, glm::ivec2 viewport) {
+  vertices_.clear();
+  batches_.clear();
+  if (!font_ || lines.empty()) return;
+  constexpr float kPixels = 16.0f;
+  constexpr glm::vec2 kMargin{8.0f, 8.0f};
+  const glm::vec2 size{300.0f, kPixels * 1.3f * static_cast<float>(1 + std::count(lines.begin(), lines.end(), '\n')) + 10.0f};
+  const glm::vec2 top{kMargin.x, static_cast<float>(viewport.y) - kMargin.y};
+  const glm::vec2 bottom = top - glm::vec2(0.0f, size.y);
+  addQuad({bottom, top, top + glm::vec2(size.x, 0.0f), bottom + glm::vec2(size.x, 0.0f)}, {0, 0}, {1, 1},
+          {0.0f, 0.0f, 0.0f, 0.6f}, white_);
+  engine::UiRect box{bottom + glm::vec2(6.0f, 4.0f), size - glm::vec2(12.0f, 8.0f)};
+  TextLayout layout = TextLayout::lay(*font_, lines, kPixels, box, engine::TextAlignment::UpperLeft);
+  for (const TextLayout::Glyph& placed : layout.glyphs) {
+    const GlyphAtlas::Entry* entry = atlas_.find(*font_, placed.glyph, static_cast<int>(kPixels));
+    if (!entry || entry->size.x == 0) continue;
+    glm::vec2 tl = glm::round(placed.pen + glm::vec2(entry->offset.x, -entry->offset.y));
+    glm::vec2 br = tl + glm::vec2(entry->size.x, -entry->size.y);
+    addQuad({glm::vec2(tl.x, br.y), tl, glm::vec2(br.x, tl.y), br}, entry->uvMin, entry->uvMax,
+            {1.0f, 1.0f, 0.6f, 1.0f}, atlas_.texture());
+  }
+  flush(viewport);
 }
 
 void UiRenderer::flush(glm::ivec2 viewport) {

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <memory>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -36,6 +37,8 @@ class UiRenderer {
   UiRenderer& operator=(const UiRenderer&) = delete;
 
   void draw(glm::ivec2 viewport);
+  // A small box of text in the top left corner, over everything (the frame-time overlay).
+  void drawOverlay(const std::string& lines, glm::ivec2 viewport);
 
  private:
   struct Vertex {

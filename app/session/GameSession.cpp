@@ -23,6 +23,8 @@ GameSession::GameSession(Options options) : options_(std::move(options)) {
   PathCheck::writableDirectory(dataDir_, "data directory");
   if (options_.report) PathCheck::writableFile(*options_.report, "report");
   if (options_.log) PathCheck::writableFile(*options_.log, "log file");
+  if (options_.frameLog) PathCheck::writableFile(*options_.frameLog, "frame log");
+  for (const ScreenshotRequest& shot : options_.screenshots) PathCheck::writableFile(shot.file, "screenshot");
 
   engine_ = std::make_unique<engine::Engine>();
   registerGameScenes(*engine_);
