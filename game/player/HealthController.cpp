@@ -5,6 +5,7 @@
 #include "engine/ui/Image.h"
 #include "game/levelplay/GameManager.h"
 #include "game/levelplay/UIManager.h"
+#include "game/player/ProjectileController.h"
 
 namespace mechshift {
 
@@ -20,7 +21,10 @@ void HealthController::start() {
 
 bool HealthController::ignoresDamage() const {
   if (isDead) return true;
-  return isPlayer && GameManager::levelFailInProgress;
+  if (!isPlayer) return false;
+  if (ProjectileController* launcher = object().getComponent<ProjectileController>(); launcher && launcher->inPowerAttack)
+    return true;
+  return GameManager::levelFailInProgress;
 }
 
 void HealthController::setBar(float fill) const {

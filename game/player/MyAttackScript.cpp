@@ -1,0 +1,71 @@
+#include "game/player/MyAttackScript.h"
+
+#include "engine/anim/Animator.h"
+#include "engine/core/Time.h"
+#include "engine/input/Input.h"
+#include "engine/input/TouchButton.h"
+#include "engine/physics/Collider.h"
+#include "game/levelplay/GameManager.h"
+#include "game/player/BasicBehaviour.h"
+#include "game/player/HealthController.h"
+#include "game/player/ProjectileController.h"
+
+namespace mechshift {
+
+void MyAttackScript::start() {
+  if (!Anim) Anim = object().getComponent<engine::Animator>();
+  if (!PC) PC = object().getComponent<ProjectileController>();
+}
+
+bool MyAttackScript::canAttack() const {
+  if (GameManager* manager = GameManager::ins.get(); manager && manager->timeStop) return false;
+  HealthController* health = object().getComponent<HealthController>();
+  return !(health && health->isDead);
+}
+
+void MyAttackScript::startAnimatedAttack(const char* trigger) {
+  if (engine::Animator* anim = Anim.get()) anim->setTrigger(trigger);
+  if (BasicBehaviour* locomotion = object().getComponent<BasicBehaviour>()) locomotion->FreezeMovement = true;
+  if (ProjectileController* launcher = PC.get()) launcher->inPowerAttack = true;
+}
+
+void MyAttackScript::update() {
+  ProjectileController* launcher = PC.get();
+  if (canAttack()) {
+    if (engine::Input::getKey(engine::KeyCode::K) && !inAttack) {
+      AtkTime = 0.0f;
+      inAttack = true;
+      if (launcher) launcher->Shoot(0);
+    }
+    if (engine::Input::getKeyDown(engine::KeyCode::H)) {
+      if (isVehicle) {
+        if (launcher) launcher->Shoot(1);
+      } else {
+        startAnimatedAttack("Missile");
+        // The missile animation fires slot 1, whose recharge gives the button back.
+        if (engine::TouchButton* button = launcher ? launcher->slotButton(1) : nullptr)
+          button->setPressBindingEnabled(false);
+      }
+    }
+    if (engine::Input::getKeyDown(engine::KeyCode::P) && !isVehicle) startAnimatedAttack("Power");
+  }
+  if (inAttack && AtkTime <= resetAtk) {
+    AtkTime += engine::Time::deltaTime();
+    if (AtkTime >= resetAtk) inAttack = false;
+  }
+}
+
+void MyAttackScript::showWaterEffects(bool shown) {
+  for (const auto& effect : WaterEffects)
+    if (engine::Object* e = effect.get(); e && e->activeSelf() != shown) e->setActive(shown);
+}
+
+void MyAttackScript::onTriggerEnter(engine::Collider& other) {
+  if (other.object().compareTag(kWaterTag)) showWaterEffects(true);
+}
+
+void MyAttackScript::onTriggerExit(engine::Collider& other) {
+  if (other.object().compareTag(kWaterTag)) showWaterEffects(false);
+}
+
+}  // namespace mechshift
