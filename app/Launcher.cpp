@@ -5,6 +5,7 @@
 #include "app/cli/CommandLine.h"
 #include "app/desktop/DesktopFrontEnd.h"
 #include "app/headless/HeadlessRunner.h"
+#include "app/session/StderrLog.h"
 #include "app/session/StopSignal.h"
 #include "app/replay/ReplayScript.h"
 #include "app/session/GameSession.h"
@@ -39,12 +40,19 @@ int Launcher::main(int argc, char** argv) {
       std::cout << CommandLine::usage();
       return 0;
     }
+    if (options.version) {
+      std::cout << "mechshift " << MECHSHIFT_VERSION << '\n';
+      return 0;
+    }
     StopSignal::install();
+    StderrLog stderrLog;
     std::string noWindow;
     if (!options.headless && DesktopFrontEnd::available(&noWindow)) return runInWindow(std::move(options));
     bool fallback = !options.headless;
     HeadlessRunner runner(std::move(options));
-    if (fallback) std::cerr << "mechshift: no desktop window (" << noWindow << "); running the headless game\n";
+    if (fallback)
+      std::cerr << "mechshift: no desktop window (" << noWindow << "); playing the headless game for "
+                << runner.frameLimit() * static_cast<double>(HeadlessRunner::kFrameStep) << " s\n";
     return runner.run();
   } catch (const UsageError& e) {
     std::cerr << "mechshift: " << e.what() << '\n';

@@ -84,6 +84,9 @@ const std::vector<OptionSpec>& optionTable() {
       {"--headless", false, [](Options& o, auto&, auto&) { o.headless = true; }},
       {"--offline", false, [](Options& o, auto&, auto&) { o.offline = true; }},
       {"--help", false, [](Options& o, auto&, auto&) { o.help = true; }},
+      {"--version", false, [](Options& o, auto&, auto&) { o.version = true; }},
+      {"--list-targets", false, [](Options& o, auto&, auto&) { o.listTargets = true; }},
+      {"--analytics-file", true, [](Options& o, auto& n, auto& v) { requireNonEmpty(n, v); o.analyticsFile = v; }},
       {"--data-dir", true, [](Options& o, auto& n, auto& v) { requireNonEmpty(n, v); o.dataDir = v; }},
       {"--frames", true, [](Options& o, auto& n, auto& v) { o.frames = parseFrames(n, v); }},
       {"--seconds", true, [](Options& o, auto& n, auto& v) { o.seconds = parseSeconds(n, v); }},
@@ -182,10 +185,14 @@ std::string CommandLine::usage() {
          "  --seed N           seed of the game's random generator (default 1)\n"
          "  --offline          the device reports no network\n"
          "  --config-base URL  ad configuration server (scheme://host[:port])\n"
-         "  --lang CODE        language of the localised texts\n"
+         "  --lang CODE        language of the localised texts (en, de, fr, es, ru)\n"
          "  --pref KEY=VALUE   set a preference before the first scene loads (repeatable)\n"
          "  --screenshot S:FILE  window: write a PNG of the window after S seconds of play (repeatable)\n"
-         "  --frame-log FILE   window: write each frame's duration in milliseconds, one a line\n";
+         "  --frame-log FILE   window: write each frame's duration in milliseconds, one a line\n"
+         "  --analytics-file NAME  append analytics events to NAME in the data directory\n"
+         "  --list-targets     print the replay's click targets as they appear (time and path)\n"
+         "  --version          print the version and stop\n"
+         "  --help             print this text and stop\n";
 }
 
 }  // namespace mechshift::app

@@ -28,6 +28,9 @@ struct Options {
 
   bool headless = false;
   bool help = false;
+  bool version = false;
+  // Print every clickable replay target (object path) as it appears, with the run time it appeared at.
+  bool listTargets = false;
   std::optional<std::string> dataDir;
   std::optional<long> frames;
   std::optional<double> seconds;
@@ -40,6 +43,8 @@ struct Options {
   bool offline = false;
   std::optional<std::string> configBase;
   std::optional<std::string> lang;
+  // File name in the data directory that analytics events are appended to, for this run only.
+  std::optional<std::string> analyticsFile;
   std::vector<PrefAssignment> prefs;
   std::vector<ScreenshotRequest> screenshots;
   std::optional<std::string> frameLog;

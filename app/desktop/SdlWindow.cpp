@@ -17,15 +17,28 @@ void fail(std::string* reason, const std::string& what) {
 
 }  // namespace
 
+bool SdlWindow::isScreenDriver(std::string_view driver) {
+  // SDL's offscreen and dummy drivers open "windows" nobody can see: a game that took them for a
+  // screen would play forever in the dark instead of falling back to the headless game.
+  return driver != "offscreen" && driver != "dummy" && driver != "evdev";
+}
+
 bool SdlWindow::videoAvailable(std::string* reason) {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     fail(reason, "no display");
     return false;
   }
-  bool hasDisplay = SDL_GetNumVideoDisplays() > 0;
-  if (!hasDisplay) fail(reason, "no display");
+  const char* driver = SDL_GetCurrentVideoDriver();
+  bool usable = true;
+  if (!driver || !isScreenDriver(driver)) {
+    usable = false;
+    if (reason) *reason = std::string("SDL video driver '") + (driver ? driver : "") + "' is not a screen";
+  } else if (SDL_GetNumVideoDisplays() < 1) {
+    usable = false;
+    fail(reason, "no display");
+  }
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
-  return hasDisplay;
+  return usable;
 }
 
 std::unique_ptr<SdlWindow> SdlWindow::open(const DesktopOptions& options, std::string* reason) {

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include <glm/glm.hpp>
 
@@ -17,6 +18,8 @@ class SdlWindow {
  public:
   // Whether SDL can reach a display at all; `reason` gets SDL's own explanation when not.
   static bool videoAvailable(std::string* reason = nullptr);
+  // Whether an SDL video driver shows its windows to someone.
+  static bool isScreenDriver(std::string_view driver);
   // Null (with the reason) when no window or GL 3.3 context can be had.
   static std::unique_ptr<SdlWindow> open(const DesktopOptions& options, std::string* reason = nullptr);
 

@@ -1,21 +1,26 @@
 #include "app/session/GameSession.h"
 
 #include "app/cli/CommandLine.h"
+#include "app/cli/ContentCheck.h"
 #include "app/cli/PathCheck.h"
+#include "app/replay/ReplayTargets.h"
 #include "app/session/LogFile.h"
 #include "app/session/RunReport.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Random.h"
 #include "engine/platform/DataDirectory.h"
+#include "engine/platform/Paths.h"
 #include "engine/platform/Prefs.h"
 #include "engine/platform/Reachability.h"
 #include "engine/ui/Localization.h"
 #include "game/ads/Reader.h"
 #include "game/scenes/GameScenes.h"
+#include "game/sdk/analytics/Analytics.h"
 
 namespace mechshift::app {
 
 GameSession::GameSession(Options options) : options_(std::move(options)) {
+  ContentCheck::require(engine::Paths::content());
   if (options_.record) throw UsageError("--record: recording a session is not available in this build yet");
   if (options_.replay) replay_.emplace(ReplayScript::load(*options_.replay), kFrameStep);
 
@@ -46,6 +51,9 @@ void GameSession::start() {
   if (options_.offline) engine::Reachability::setOverride(false);
   if (options_.lang) engine::Localization::setLanguage(*options_.lang);
   if (options_.configBase) Reader::setConfigBase(*options_.configBase);
+  if (options_.analyticsFile && !sdk::Analytics::instance().setEventFile(*options_.analyticsFile))
+    throw UsageError("--analytics-file needs a plain file name, got '" + *options_.analyticsFile + "'");
+  if (options_.listTargets) engine_->system<ReplayTargets>();
 
   // Built before frame 1, so a replay step at time 0 already finds the scene's objects.
   auto& scenes = engine_->scenes();

@@ -117,10 +117,12 @@ TEST(DataDirectoryTest, ReadOnlyDirectoryIsNotWritable) {
   std::filesystem::permissions(dir / "ro", std::filesystem::perms::owner_all);
 }
 
-TEST(PathsTest, ContentComesFromTheBuildUnlessTheEnvironmentSaysOtherwise) {
+TEST(PathsTest, ContentSitsBesideTheExecutableUnlessTheEnvironmentSaysOtherwise) {
   {
     EnvVar unset("MECHSHIFT_CONTENT_DIR", nullptr);
-    EXPECT_EQ(engine::Paths::content(), std::filesystem::path(MECHSHIFT_SOURCE_DIR) / "content");
+    // The build tree links share/mechshift to the sources' content, as an install copies it there.
+    EXPECT_EQ(engine::Paths::content(), (engine::Paths::executableDir() / ".." / "share" / "mechshift").lexically_normal());
+    EXPECT_TRUE(std::filesystem::equivalent(engine::Paths::content(), std::filesystem::path(MECHSHIFT_SOURCE_DIR) / "content"));
   }
   EnvVar set("MECHSHIFT_CONTENT_DIR", "/opt/mechshift/content");
   EXPECT_EQ(engine::Paths::content(), "/opt/mechshift/content");

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <ostream>
+#include <set>
+#include <string>
+
+#include "engine/core/EngineSystem.h"
+
+namespace engine {
+class Object;
+}
+
+namespace mechshift::app {
+
+// Prints the buttons a replay can click, as they become clickable: one line per object path, in the
+// replay's own step syntax ("1.52 click UIManager/MainMenu/btnPlay"), the time being the run time at
+// the end of the frame it first showed up in. A path is printed once per run.
+class ReplayTargets : public engine::EngineSystem {
+ public:
+  // Where the lines go; stdout unless a test says otherwise.
+  static void setOutput(std::ostream& out);
+
+  void endFrame() override;
+
+  static std::string pathOf(const engine::Object& object);
+
+ private:
+  std::set<std::string> listed_;
+};
+
+}  // namespace mechshift::app
