@@ -31,7 +31,8 @@ void ReplayTargets::endFrame() {
         std::string path = pathOf(button->object());
         if (!listed_.insert(path).second) continue;
         char time[32];
-        std::snprintf(time, sizeof time, "%.2f", engine::Time::unscaledTime());
+        // Built during this frame, after its replay steps: a step can click it from the next frame on.
+        std::snprintf(time, sizeof time, "%.2f", engine::Time::unscaledTime() + engine::Time::unscaledDeltaTime());
         *output << time << " click " << path << '\n';
       }
     }

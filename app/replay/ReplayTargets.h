@@ -13,8 +13,8 @@ class Object;
 namespace mechshift::app {
 
 // Prints the buttons a replay can click, as they become clickable: one line per object path, in the
-// replay's own step syntax ("1.52 click UIManager/MainMenu/btnPlay"), the time being the run time at
-// the end of the frame it first showed up in. A path is printed once per run.
+// replay's own step syntax ("1.55 click UIManager/MainMenu/btnPlay"), the time being the first frame
+// at which a replay step finds it. A path is printed once per run.
 class ReplayTargets : public engine::EngineSystem {
  public:
   // Where the lines go; stdout unless a test says otherwise.

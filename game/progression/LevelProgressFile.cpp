@@ -1,5 +1,6 @@
 #include "game/progression/LevelProgressFile.h"
 
+#include "engine/core/Log.h"
 #include "engine/platform/DataDirectory.h"
 #include "engine/platform/nrbf/SaveFile.h"
 #include "engine/platform/nrbf/SaveFormat.h"
@@ -10,9 +11,15 @@ std::filesystem::path LevelProgressFile::path() { return engine::DataDirectory::
 
 std::optional<LevelData> LevelProgressFile::read() {
   const auto bytes = engine::nrbf::readFileBytes(path());
-  if (!bytes) return std::nullopt;
-  const auto record = engine::nrbf::readLevelData(*bytes);
-  if (!record) return std::nullopt;
+  // An empty file is what a save without progress writes.
+  if (!bytes || bytes->empty()) return std::nullopt;
+  std::string error;
+  const auto record = engine::nrbf::readLevelData(*bytes, &error);
+  if (!record) {
+    // The player would otherwise just find their progress gone; the next save replaces the file.
+    engine::Log::warning("Level progress " + path().string() + " is damaged (" + error + "); starting from no progress");
+    return std::nullopt;
+  }
   return LevelData::fromRecord(*record);
 }
 
