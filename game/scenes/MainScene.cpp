@@ -38,6 +38,8 @@
 #include "game/player/MoveBehaviour.h"
 #include "game/player/ThirdPersonOrbitCamBasic.h"
 #include "game/scenes/FormCameraLink.h"
+#include "game/scenes/FormWeapons.h"
+#include "game/scenes/TransformationRig.h"
 #include "game/scenes/LevelContent.h"
 #include "game/scenes/LevelTable.h"
 #include "game/scenes/SceneBodies.h"
@@ -107,7 +109,10 @@ std::shared_ptr<const engine::AnimatorController> robotController() {
     c->addFloat("Speed");
     c->addBool("Jump");
     c->addBool("Grounded", true);
+    c->addTrigger("Hit");
+    c->addTrigger("Dead");
     c->addState("Locomotion", {"locomotion", 1.0f, true}).moveWith({0.0f, 0.0f, kRobotRunPace}, "Speed");
+    formWeapons::addHumanoidAttacks(*c);
     return c;
   }();
   return controller;
@@ -163,7 +168,17 @@ struct Controls {
   engine::Object* switchButtons[kFormCount] = {};
   engine::Object* jump = nullptr;
   engine::Object* sprint = nullptr;
+  // Recharge indicators: each form's missile button, and the robot's power button.
+  engine::Image* missileFill[kFormCount] = {};
+  engine::Image* powerFill = nullptr;
 };
+
+// A radial recharge indicator over a touch button: full while the button can fire.
+engine::Image& rechargeFill(engine::TouchButton& button) {
+  engine::Image& fill = widgets::image(button.object(), "Fill", {0.0f, 0.0f}, {110.0f, 110.0f}, {1.0f, 1.0f, 1.0f, 0.35f});
+  fill.setRaycastTarget(false);
+  return fill;
+}
 
 // The on-screen controls: the ones every form shares, each form's own, and the robot's power attack on
 // a canvas of its own.
@@ -178,7 +193,6 @@ Controls buildControls(engine::Scene& scene) {
   auto& fire = touchButton(main, "btnFire", {-120.0f, 130.0f}, "Fire");
   fire.setKey(engine::KeyCode::K);
   c.fire = &fire.object();
-  touchButton(main, "btnMissile", {-250.0f, 90.0f}, "Missile").setKey(engine::KeyCode::H);
 
   engine::Object& switches = widgets::box(main, "SwitchButtons", {0.0f, 60.0f}, {420.0f, 90.0f}, {0.5f, 0.0f}).object();
   switches.addComponent<engine::Canvas>().setSortOrder(6);
@@ -202,6 +216,13 @@ Controls buildControls(engine::Scene& scene) {
   sprint.setButtonName("Sprint");
   c.sprint = &sprint.object();
   touchButton(*c.forms[kRobot], "btnFly", {-380.0f, 130.0f}, "Fly").setButtonName("Fly");
+  // Each form recharges its own missile, so each has its own missile button.
+  for (int form = 0; form < kFormCount; ++form) {
+    std::string name = form == kRobot ? "" : kForms[form].name;
+    auto& missile = touchButton(*c.forms[form], "btn" + name + "Missile", {-250.0f, 90.0f}, "Missile");
+    missile.setKey(engine::KeyCode::H);
+    c.missileFill[form] = &rechargeFill(missile);
+  }
   for (int form : {kJet, kDragon}) {
     std::string name = kForms[form].name;
     touchButton(*c.forms[form], "btn" + name + "Boost", {-120.0f, 270.0f}, "Boost").setButtonName("Sprint");
@@ -211,7 +232,9 @@ Controls buildControls(engine::Scene& scene) {
 
   engine::Object& robotExtra = widgets::fill(canvas, "RobotExtraControls").object();
   robotExtra.addComponent<engine::Canvas>().setEnabled(false);
-  touchButton(robotExtra, "btnPower", {-120.0f, 400.0f}, "Power").setKey(engine::KeyCode::P);
+  auto& power = touchButton(robotExtra, "btnPower", {-120.0f, 400.0f}, "Power");
+  power.setKey(engine::KeyCode::P);
+  c.powerFill = &rechargeFill(power);
   c.extra[kRobot] = &robotExtra;
   return c;
 }
@@ -299,8 +322,14 @@ void buildForms(engine::Scene& scene, GameManager& manager, const Controls& cont
     if (spec.walks) {
       equipWalker(player, camera, controls);
       player.addComponent<AimAssist>().aimCrosshair = crosshair.getComponent<engine::Image>();
+      formWeapons::equipHumanoid(scene, player, *controls.missileFill[form], *controls.powerFill);
     } else {
       equipFlyer(scene, spec, player, camera);
+      formWeapons::equipFlyer(scene, player, spec.bodyRadius + 1.5f, spec.bodyRadius, *controls.missileFill[form]);
+      // A flying form's own reactions: the crash, and the creature's flinch.
+      health.OnDead.addCall(player, "DestroyShip");
+      health.onReceiveDamage.addCall(player, "HurtMe");
+      if (spec.creature) health.DeathTrigger = "Die";
     }
 
     struct GameManager::Players record;
@@ -315,12 +344,6 @@ void buildForms(engine::Scene& scene, GameManager& manager, const Controls& cont
     look.ColorVal = kAppearancePaints;
     record.PlayerData = {look};
     manager.Players.push_back(record);
-
-    // Until the transformation show takes over, a switch control hands over to its form at once.
-    engine::Handle<GameManager> target(manager);
-    controls.switchButtons[form]->getComponent<engine::Button>()->onClick.addListener([target, form] {
-      if (target) target->ActivePlayer(form);
-    });
   }
 }
 
@@ -394,7 +417,7 @@ void buildTutorial(engine::Scene& scene, GameManager& manager, const Controls& c
     tutorial.ins.push_back(info);
   }
   // Taken away while the tutorial runs: the radar, and the form controls it does not teach.
-  tutorial.DeactivateSpecifics = {radar, controls.main->find("btnMissile"), controls.forms[kRobot]->find("btnFly")};
+  tutorial.DeactivateSpecifics = {radar, controls.forms[kRobot]->find("btnMissile"), controls.forms[kRobot]->find("btnFly")};
 }
 
 }  // namespace
@@ -411,6 +434,10 @@ void buildMainScene(engine::Scene& scene) {
   Controls controls = buildControls(scene);
   manager.MainControls = controls.main;
   buildForms(scene, manager, controls, *crosshair);
+  std::vector<std::shared_ptr<const engine::Mesh>> models;
+  for (const FormSpec& spec : kForms) models.push_back(spec.mesh());
+  transformationRig::build(scene, manager, models,
+                           std::vector<engine::Object*>(controls.switchButtons, controls.switchButtons + kFormCount));
   buildTutorial(scene, manager, controls, *hud.radar);
   analyticsScene::addScreenName(scene, SceneType::GamePlay);
 }

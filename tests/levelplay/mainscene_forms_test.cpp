@@ -103,7 +103,9 @@ TEST_F(MainSceneFormsTest, FlyingFormsMeasureTheGroundFlyTheirCameraHeadingAndTa
   startPlay();
   seconds(1.0);
   click("btnSwitchJet");
-  frames(5);
+  // The transformation show takes 0.8 s to its switch event and 4.5 s after it.
+  seconds(5.4);
+  ASSERT_EQ(GameManager::ins->C_Player, 1);
   engine::Object& jet = form(1);
   engine::Object& jetCam = *GameManager::ins->Players[1].PlayerCam;
   auto* fly = jet.getComponent<mechshift::FlyControllerC>();

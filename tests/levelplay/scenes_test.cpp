@@ -111,12 +111,22 @@ TEST_F(SceneTest, InstructionOkAndPauseThroughTheTemplatesButtons) {
   EXPECT_TRUE(shown("btnPause"));
 }
 
-TEST_F(SceneTest, SwitchButtonsHandOverToTheirForm) {
+TEST_F(SceneTest, SwitchButtonsHandOverToTheirFormAtTheEndOfTheShow) {
   engine::Prefs::setInt("Tutorial", 1);
   load("MainScene");
   click("btnOk");
   click("btnSwitchJet");
+  // The show runs first: no playable form, the rig in their place, the switch controls hidden.
+  EXPECT_EQ(report()["C_Player"], 0);
+  EXPECT_FALSE(shown("Robot"));
+  EXPECT_FALSE(shown("Jet"));
+  EXPECT_TRUE(shown("Switcher"));
+  EXPECT_FALSE(shown("btnSwitchDragon"));
+  engine.runSeconds(5.0);
+  EXPECT_EQ(report()["C_Player"], 0);
+  engine.runSeconds(0.5);
   EXPECT_EQ(report()["C_Player"], 1);
+  EXPECT_FALSE(shown("Switcher"));
   EXPECT_TRUE(shown("Jet"));
   EXPECT_FALSE(shown("Robot"));
   EXPECT_TRUE(shown("JetControls"));
