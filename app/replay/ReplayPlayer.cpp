@@ -93,7 +93,9 @@ void ReplayPlayer::click(const ReplayStep& step) const {
     engine::Log::warning(where + " has no button");
     return;
   }
-  if (!engine::UiInput::click(*button)) engine::Log::warning(where + " is not clickable now");
+  if (engine::UiInput::clickAsPointer(*button)) return;
+  bool enabled = button->interactable() && button->isActiveAndEnabled();
+  engine::Log::warning(where + (enabled ? " is hidden or covered" : " is not clickable now"));
 }
 
 void ReplayPlayer::releaseDue(long frame) {

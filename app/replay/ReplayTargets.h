@@ -17,6 +17,8 @@ namespace mechshift::app {
 // at which a replay step finds it. A path is printed once per run.
 class ReplayTargets : public engine::EngineSystem {
  public:
+  // Lists after the game's own systems, once the frame's buttons are all built.
+  static constexpr int kFrameOrder = engine::FrameOrder::kGame + 50;
   // Where the lines go; stdout unless a test says otherwise.
   static void setOutput(std::ostream& out);
 

@@ -7,6 +7,7 @@
 #include "app/session/LogFile.h"
 #include "app/session/RunReport.h"
 #include "engine/core/Engine.h"
+#include "engine/core/ProcessState.h"
 #include "engine/core/Random.h"
 #include "engine/platform/DataDirectory.h"
 #include "engine/platform/Paths.h"
@@ -20,6 +21,8 @@
 namespace mechshift::app {
 
 GameSession::GameSession(Options options) : options_(std::move(options)) {
+  // A run starts from a clean process, also when it is not the first in this one (tests).
+  engine::ProcessState::reset();
   ContentCheck::require(engine::Paths::content());
   if (options_.record) throw UsageError("--record: recording a session is not available in this build yet");
   if (options_.replay) replay_.emplace(ReplayScript::load(*options_.replay), kFrameStep);

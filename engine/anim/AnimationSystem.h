@@ -14,6 +14,7 @@ class ClipAnimation;
 // sequences, in the order they were first enabled.
 class AnimationSystem : public EngineSystem {
  public:
+  static constexpr int kFrameOrder = FrameOrder::kAnimation;
   void add(Animator& animator);
   void add(ClipAnimation& animation);
   void afterUpdate() override;

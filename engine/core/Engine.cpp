@@ -16,6 +16,8 @@ Engine::~Engine() {
   templates_.clear();
   sequences_.collect();
   // Systems go last, newest first: components may still talk to them while being destroyed.
+  std::sort(systems_.begin(), systems_.end(),
+            [](const OrderedSystem& a, const OrderedSystem& b) { return a.created < b.created; });
   while (!systems_.empty()) systems_.pop_back();
   systemsByType_.clear();
   current_ = outer == this ? previous_ : outer;
@@ -27,6 +29,19 @@ Engine& Engine::current() {
 }
 
 bool Engine::exists() { return current_ != nullptr; }
+
+void Engine::insertSystem(std::unique_ptr<EngineSystem> system, int order) {
+  auto at = std::lower_bound(systems_.begin(), systems_.end(), order,
+                             [](const OrderedSystem& entry, int value) { return entry.order < value; });
+  assert((at == systems_.end() || at->order != order) && "two engine systems share one frame order");
+  systems_.insert(at, OrderedSystem{order, systems_.size(), std::move(system)});
+}
+
+std::size_t Engine::indexOfSystem(const EngineSystem* system) const {
+  for (std::size_t i = 0; i < systems_.size(); ++i)
+    if (systems_[i].system.get() == system) return i;
+  return systems_.size();
+}
 
 void Engine::step(float realStep) {
   Engine* outer = current_;

@@ -49,7 +49,7 @@ class Engine {
     auto owned = std::make_unique<S>();
     S& ref = *owned;
     systemsByType_.emplace(typeid(S), owned.get());
-    systems_.push_back(std::move(owned));
+    insertSystem(std::move(owned), S::kFrameOrder);
     return ref;
   }
   template <class S>
@@ -63,11 +63,23 @@ class Engine {
   bool quitRequested() const { return quitRequested_; }
 
  private:
-  // Walked by index: a hook may create another system (a first preference change, a first sound), which
-  // can move the list.
+  struct OrderedSystem {
+    int order;
+    std::size_t created;
+    std::unique_ptr<EngineSystem> system;
+  };
+  void insertSystem(std::unique_ptr<EngineSystem> system, int order);
+  std::size_t indexOfSystem(const EngineSystem* system) const;
+  // Walked by index: a hook may create another system (a first preference change, a first sound). One
+  // that sorts after the running hook's system still gets this hook; one that sorts before it waits for
+  // the next.
   template <class Hook, class... Args>
   void forEachSystem(Hook hook, Args... args) {
-    for (std::size_t i = 0; i < systems_.size(); ++i) (systems_[i].get()->*hook)(args...);
+    for (std::size_t i = 0; i < systems_.size(); ++i) {
+      EngineSystem* system = systems_[i].system.get();
+      (system->*hook)(args...);
+      if (systems_[i].system.get() != system) i = indexOfSystem(system);
+    }
   }
   void advanceClock(float realStep);
   void runPhysicsSteps();
@@ -79,7 +91,8 @@ class Engine {
   SequenceRunner sequences_;
   Templates templates_;
   SceneManager scenes_;
-  std::vector<std::unique_ptr<EngineSystem>> systems_;
+  // Sorted by FrameOrder.
+  std::vector<OrderedSystem> systems_;
   std::unordered_map<std::type_index, EngineSystem*> systemsByType_;
   bool quitRequested_ = false;
 };

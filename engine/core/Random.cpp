@@ -1,10 +1,14 @@
 #include "engine/core/Random.h"
 
+#include "engine/core/ProcessState.h"
+
 namespace engine {
 
 namespace {
-std::mt19937_64 generator{0x5eedu};
-std::uint64_t seedValue = 0x5eedu;
+constexpr std::uint64_t kStartSeed = 0x5eedu;
+std::mt19937_64 generator{kStartSeed};
+std::uint64_t seedValue = kStartSeed;
+const ProcessState::Registration kReset{[] { Random::seed(kStartSeed); }};
 }  // namespace
 
 void Random::seed(std::uint64_t value) {

@@ -34,6 +34,7 @@ class TouchControl;
 // the frame being played: read inside a frame it already includes that frame's step.
 class InputSystem : public EngineSystem {
  public:
+  static constexpr int kFrameOrder = FrameOrder::kInput;
   static constexpr float kDefaultSmoothing = 3.0f;
 
   // The current engine's input system (created on first use).

@@ -21,6 +21,7 @@ class NavMeshGeometry;
 // that geometry and the build settings, so reloading a level reuses the mesh it had.
 class NavigationSystem : public EngineSystem {
  public:
+  static constexpr int kFrameOrder = FrameOrder::kNavigation;
   static constexpr std::size_t kCacheSize = 4;
 
   NavigationSystem();

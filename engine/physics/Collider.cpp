@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Object.h"
+#include "engine/core/ProcessState.h"
 #include "engine/physics/PhysicsEntries.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
@@ -10,8 +11,10 @@
 namespace engine {
 
 namespace {
+// Contacts are reported in collider id order, so a run that repeats must number its colliders alike.
 std::uint32_t nextColliderId = 1;
-}
+const ProcessState::Registration kReset{[] { nextColliderId = 1; }};
+}  // namespace
 
 namespace detail {
 

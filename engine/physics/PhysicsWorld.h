@@ -38,6 +38,7 @@ class TouchSet;
 // the next step or query.
 class PhysicsWorld : public EngineSystem {
  public:
+  static constexpr int kFrameOrder = FrameOrder::kPhysics;
   static constexpr float kDefaultGravity = -9.81f;
 
   PhysicsWorld();

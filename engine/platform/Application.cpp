@@ -1,11 +1,13 @@
 #include "engine/platform/Application.h"
 
 #include "engine/core/Engine.h"
+#include "engine/core/ProcessState.h"
 
 namespace engine {
 
 namespace {
 int targetFrameRate_ = 0;
+const ProcessState::Registration kReset{[] { targetFrameRate_ = 0; }};
 }  // namespace
 
 void Application::quit() {

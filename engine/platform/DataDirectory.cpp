@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "engine/core/Log.h"
+#include "engine/core/ProcessState.h"
 #include "engine/platform/PreferenceStore.h"
 
 namespace engine {
@@ -23,6 +24,8 @@ std::optional<std::filesystem::path>& chosen() {
   static std::optional<std::filesystem::path> directory;
   return directory;
 }
+
+const ProcessState::Registration kReset{[] { chosen().reset(); }};
 
 std::filesystem::path homeDirectory() {
   if (const char* home = std::getenv("HOME"); home && *home) return home;

@@ -9,6 +9,7 @@ namespace engine {
 // on the first change.
 class PreferenceSystem : public EngineSystem {
  public:
+  static constexpr int kFrameOrder = FrameOrder::kPreferences;
   ~PreferenceSystem() override;
   void endFrame() override;
 };

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "engine/core/Engine.h"
+#include "engine/core/ProcessState.h"
 #include "engine/platform/DataDirectory.h"
 #include "engine/platform/PreferenceSystem.h"
 
@@ -14,6 +15,9 @@ std::unique_ptr<PreferenceStore>& current() {
   static std::unique_ptr<PreferenceStore> store = std::make_unique<PreferenceStore>();
   return store;
 }
+
+// A run starts from an empty store in memory until it opens its data directory's.
+const ProcessState::Registration kReset{[] { Prefs::close(); }};
 
 }  // namespace
 

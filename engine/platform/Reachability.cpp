@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/ProcessState.h"
+
 namespace engine {
 
 namespace {
@@ -16,6 +18,8 @@ std::optional<bool>& forced() {
   static std::optional<bool> value;
   return value;
 }
+
+const ProcessState::Registration kReset{[] { forced().reset(); }};
 
 std::string readFile(const char* path) {
   std::ifstream in(path);

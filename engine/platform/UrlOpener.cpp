@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/core/ProcessState.h"
 #include "engine/platform/WebAddress.h"
 
 extern char** environ;
@@ -20,6 +21,8 @@ UrlOpener::Handler& handler() {
   static UrlOpener::Handler current;
   return current;
 }
+
+const ProcessState::Registration kReset{[] { handler() = nullptr; }};
 
 std::vector<pid_t>& children() {
   static std::vector<pid_t> list;

@@ -36,6 +36,7 @@ struct WebTransfer {
 // that results are there for that frame's steps and sequences. Never blocks.
 class WebRequestSystem : public EngineSystem {
  public:
+  static constexpr int kFrameOrder = FrameOrder::kWebRequests;
   WebRequestSystem();
   // Running requests end with "Request aborted".
   ~WebRequestSystem() override;

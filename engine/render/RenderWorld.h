@@ -16,6 +16,7 @@ class Renderer;
 // order they came on. The desktop front end draws from here; Camera::main() looks here.
 class RenderWorld : public EngineSystem {
  public:
+  static constexpr int kFrameOrder = FrameOrder::kRender;
   void add(Renderer& renderer);
   void remove(Renderer& renderer);
   void add(Camera& camera);

@@ -3,12 +3,17 @@
 #include <string>
 
 #include "engine/core/Log.h"
+#include "engine/core/ProcessState.h"
 
 namespace engine {
 
 namespace {
 int gWidth = Screen::kDefaultWidth;
 int gHeight = Screen::kDefaultHeight;
+const ProcessState::Registration kReset{[] {
+  gWidth = Screen::kDefaultWidth;
+  gHeight = Screen::kDefaultHeight;
+}};
 }  // namespace
 
 int Screen::width() { return gWidth; }

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
+#include "engine/core/ProcessState.h"
 #include "engine/platform/Paths.h"
 
 namespace engine {
@@ -27,6 +28,8 @@ State& state() {
   static State s;
   return s;
 }
+
+const ProcessState::Registration kReset{[] { Localization::reset(); }};
 
 std::string contentFile() { return (Paths::content() / "translations.json").string(); }
 

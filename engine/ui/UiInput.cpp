@@ -48,6 +48,13 @@ bool UiInput::click(Button& button) {
   return true;
 }
 
+bool UiInput::clickAsPointer(Button& button) {
+  auto center = screenCenter(button.object());
+  if (!center) return false;
+  if (UiTraversal::pointerHandlerFor(UiTraversal::topmostTargetAt(*center)) != &button) return false;
+  return click(button);
+}
+
 Object* UiInput::objectAt(glm::vec2 screenPoint) { return UiTraversal::topmostTargetAt(screenPoint); }
 
 std::optional<glm::vec2> UiInput::screenCenter(const Object& object) {

@@ -21,6 +21,9 @@ class UiInput {
   static bool clickAt(glm::vec2 screenPoint);
   // Clicks the button directly if it is interactable and active and enabled.
   static bool click(Button& button);
+  // Clicks the button the way a pointer would, at its screen centre through the same hit test as
+  // clickAt: a button that is hidden, covered by another element or on no shown canvas is not clicked.
+  static bool clickAsPointer(Button& button);
 
   // The topmost element hit at the point, or null.
   static Object* objectAt(glm::vec2 screenPoint);

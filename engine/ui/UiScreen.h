@@ -13,6 +13,7 @@ namespace engine {
 // default screen of 1280x720, where canvas units and pixels are the same.
 class UiScreen : public EngineSystem {
  public:
+  static constexpr int kFrameOrder = FrameOrder::kUiScreen;
   static constexpr glm::vec2 kReferenceResolution{1280.0f, 720.0f};
 
   static UiScreen& get();

@@ -4,6 +4,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
+#include "engine/core/ProcessState.h"
 #include "engine/core/Random.h"
 #include "engine/platform/Prefs.h"
 #include "game/ads/AdmobAdapters.h"
@@ -13,7 +14,15 @@
 #include "game/ads/adAvailable.h"
 
 namespace mechshift {
+
+bool AdsSequence::Internet_Available = false;
+
 namespace {
+
+const engine::ProcessState::Registration kReset{[] {
+  AdsSequence::Internet_Available = false;
+  AdsSequence::instance = {};
+}};
 
 using Interstitial = MyInterstitialAdsMediation;
 using Rewarded = MyRewardedVideoAdsMediation;

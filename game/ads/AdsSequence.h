@@ -40,7 +40,8 @@ class AdsSequence : public engine::Component {
   std::array<AdScene, kSlots> scenesArray;
   AdNetworkIDs AdIdList;
   static inline engine::StaticEvent onRewardedVideoAdCompletedEvent;
-  static inline bool Internet_Available = false;
+  // Live for the whole process; defined beside its reset in the source file.
+  static bool Internet_Available;
   std::array<int, 10> sceneNumb{};
   std::array<int, 10> Sub_scene{};
 

@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "engine/core/Log.h"
+#include "engine/core/ProcessState.h"
 #include "engine/platform/Reachability.h"
 #include "engine/platform/WebAddress.h"
 #include "game/ads/AdsSequence.h"
@@ -15,6 +16,11 @@ std::string& base() {
   static std::string value;
   return value;
 }
+
+const engine::ProcessState::Registration kReset{[] {
+  base().clear();
+  Reader::xmlObj.reset();
+}};
 
 // Every comma splits; items stay as they are, empty ones included.
 std::vector<std::string> splitList(const std::string& text) {

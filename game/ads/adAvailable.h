@@ -10,10 +10,11 @@ namespace mechshift {
 // "Loaded" when a video waits. The rewarded-video button reads them.
 class adAvailable : public engine::Component {
  public:
-  static inline std::string UnityRewardLoaded = "Failed";
-  static inline std::string AdmobRewardLoaded = "Failed";
-  static inline std::string FbRewardLoaded = "Failed";
-  static inline std::string VungleRewardLoaded = "Failed";
+  // Live for the whole process; defined beside their reset in the source file.
+  static std::string UnityRewardLoaded;
+  static std::string AdmobRewardLoaded;
+  static std::string FbRewardLoaded;
+  static std::string VungleRewardLoaded;
 
   // Keeps this object's button interactable only while a rewarded video can be shown.
   void update() override;

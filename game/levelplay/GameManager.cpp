@@ -7,6 +7,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/ProcessState.h"
 #include "engine/core/Templates.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Prefs.h"
@@ -28,6 +29,26 @@
 #include "game/player/HealthController.h"
 
 namespace mechshift {
+
+engine::Handle<GameManager> GameManager::ins;
+bool GameManager::levelUpInProgress = false;
+bool GameManager::levelFailInProgress = false;
+int GameManager::levelNo = 0;
+int GameManager::pId = 0;
+int GameManager::levelScore = 0;
+int GameManager::countLevelFail = 0;
+
+namespace {
+const engine::ProcessState::Registration kResetStatics{[] {
+  GameManager::ins = {};
+  GameManager::levelUpInProgress = false;
+  GameManager::levelFailInProgress = false;
+  GameManager::levelNo = 0;
+  GameManager::pId = 0;
+  GameManager::levelScore = 0;
+  GameManager::countLevelFail = 0;
+}};
+}  // namespace
 
 namespace {
 void setText(const engine::Handle<engine::Text>& text, const std::string& value) {

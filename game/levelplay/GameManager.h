@@ -71,13 +71,14 @@ class GameManager : public engine::Component {
   static constexpr float kLevelUpDelay = 2.5f;
   static constexpr float kLevelFailDelay = 2.0f;
 
-  static inline engine::Handle<GameManager> ins;
-  static inline bool levelUpInProgress = false;
-  static inline bool levelFailInProgress = false;
-  static inline int levelNo = 0;
-  static inline int pId = 0;
-  static inline int levelScore = 0;
-  static inline int countLevelFail = 0;
+  // Live for the whole process; defined beside their reset in the source file.
+  static engine::Handle<GameManager> ins;
+  static bool levelUpInProgress;
+  static bool levelFailInProgress;
+  static int levelNo;
+  static int pId;
+  static int levelScore;
+  static int countLevelFail;
 
   bool TestingData = false;
   int lvl_no = 1;

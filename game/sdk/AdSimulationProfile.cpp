@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
+#include "engine/core/ProcessState.h"
 #include "engine/platform/Paths.h"
 
 namespace mechshift::sdk {
@@ -59,6 +60,9 @@ std::optional<Profiles>& cache() {
   static std::optional<Profiles> profiles;
   return profiles;
 }
+
+// Tests set profiles of their own; the next run reads the content file again.
+const engine::ProcessState::Registration kReset{[] { cache().reset(); }};
 
 Profiles& profiles() {
   if (!cache()) cache() = loadContent();

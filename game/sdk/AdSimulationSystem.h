@@ -13,6 +13,7 @@ struct SimulatedAdState;
 // still sees its adverts load and close, as it would on a phone.
 class AdSimulationSystem : public engine::EngineSystem {
  public:
+  static constexpr int kFrameOrder = engine::FrameOrder::kGame + 1;
   void track(const std::shared_ptr<SimulatedAdState>& state);
   void afterUpdate() override;
 

@@ -7,6 +7,7 @@
 #include "engine/input/Input.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "tests/support/EngineFixture.h"
 
@@ -132,6 +133,24 @@ TEST_F(ReplayPlayerTest, AClickOnADisabledButtonIsRefused) {
   play("0 click Canvas/Menu/btnGo\n", 3);
   EXPECT_TRUE(clicks.empty());
   EXPECT_TRUE(log.contains("Replay line 1: click target 'Canvas/Menu/btnGo' is not clickable now"));
+}
+
+TEST_F(ReplayPlayerTest, AClickGoesThroughThePointersHitTest) {
+  // A panel drawn over the button takes the click, as it would a pointer's.
+  auto& cover = make("Cover", scene().find("Canvas"));
+  cover.addComponent<engine::RectTransform>();
+  cover.addComponent<engine::Image>();
+  play("0 click btnGo\n", 2);
+  cover.setActive(false);
+  play("0 click btnGo\n", 2);
+  EXPECT_EQ(clicks, (std::vector<long>{1}));
+  EXPECT_TRUE(log.contains("Replay line 1: click target 'btnGo' is hidden or covered"));
+
+  // A button on a canvas that is switched off is not on screen at all.
+  clicks.clear();
+  scene().find("Canvas")->getComponent<engine::Canvas>()->setEnabled(false);
+  play("0 click btnGo\n", 2);
+  EXPECT_TRUE(clicks.empty());
 }
 
 TEST(ReplayPlayer, LastFrameCoversTheLongestStep) {

@@ -188,6 +188,7 @@ TEST_F(PrefsTest, ChangesReachTheFileWhenTheFrameEnds) {
 // which brings the saving system into the engine while the engine walks its systems.
 class PrefWritingSystem : public engine::EngineSystem {
  public:
+  static constexpr int kFrameOrder = engine::FrameOrder::kGame;
   void beginFrame() override { engine::Prefs::setInt("frames", ++frames_); }
 
  private:
@@ -196,6 +197,7 @@ class PrefWritingSystem : public engine::EngineSystem {
 
 class CountingSystem : public engine::EngineSystem {
  public:
+  static constexpr int kFrameOrder = engine::FrameOrder::kGame + 1;
   void beginFrame() override { ++frames; }
   int frames = 0;
 };

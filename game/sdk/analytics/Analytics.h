@@ -17,6 +17,7 @@ namespace mechshift::sdk {
 // service. One client per engine, created on first use.
 class Analytics : public engine::EngineSystem {
  public:
+  static constexpr int kFrameOrder = engine::FrameOrder::kGame;
   using DependencyCallback = std::function<void(DependencyStatus)>;
 
   // Set to a file name to have events appended to that file in the data directory.
