@@ -32,7 +32,9 @@
 #include "game/levelplay/GameManager.h"
 #include "game/levelplay/Tutorial.h"
 #include "game/player/ARPGcameraC.h"
+#include "game/player/AimBehaviourBasic.h"
 #include "game/player/BasicBehaviour.h"
+#include "game/player/FlyBehaviour.h"
 #include "game/player/FlyControllerC.h"
 #include "game/player/HealthController.h"
 #include "game/player/MoveBehaviour.h"
@@ -111,7 +113,13 @@ std::shared_ptr<const engine::AnimatorController> robotController() {
     c->addBool("Grounded", true);
     c->addTrigger("Hit");
     c->addTrigger("Dead");
+    c->addBool("Fly");
+    c->addBool("Aim");
     c->addState("Locomotion", {"locomotion", 1.0f, true}).moveWith({0.0f, 0.0f, kRobotRunPace}, "Speed");
+    // Hover flight is driven by forces: its state has no root motion of its own.
+    c->addState("Fly", {"fly", 1.0f, true});
+    c->addTransition("Locomotion", "Fly").when("Fly");
+    c->addTransition("Fly", "Locomotion").when("Fly", engine::AnimatorConditionMode::IfNot);
     formWeapons::addHumanoidAttacks(*c);
     return c;
   }();
@@ -216,6 +224,8 @@ Controls buildControls(engine::Scene& scene) {
   sprint.setButtonName("Sprint");
   c.sprint = &sprint.object();
   touchButton(*c.forms[kRobot], "btnFly", {-380.0f, 130.0f}, "Fly").setButtonName("Fly");
+  touchButton(*c.forms[kRobot], "btnAim", {-380.0f, 270.0f}, "Aim").setAxis("Aim");
+  touchButton(*c.forms[kRobot], "btnShoulder", {-510.0f, 270.0f}, "Swap").setButtonName("Aim Shoulder");
   // Each form recharges its own missile, so each has its own missile button.
   for (int form = 0; form < kFormCount; ++form) {
     std::string name = form == kRobot ? "" : kForms[form].name;
@@ -241,6 +251,8 @@ Controls buildControls(engine::Scene& scene) {
 
 struct Hud {
   engine::Object* radar = nullptr;
+  // The aiming crosshair at the screen centre, apart from the aim assist's marker on its target.
+  engine::Image* aimCentre = nullptr;
 };
 
 Hud buildHud(engine::Scene& scene, GameManager& manager, engine::Object*& crosshair) {
@@ -256,13 +268,17 @@ Hud buildHud(engine::Scene& scene, GameManager& manager, engine::Object*& crossh
   engine::Image& aim = widgets::image(canvas, "Crosshair", {0.0f, 0.0f}, {48.0f, 48.0f}, {1.0f, 0.2f, 0.2f, 0.9f});
   aim.setRaycastTarget(false);
   crosshair = &aim.object();
-  return {&radar.object()};
+  engine::Image& centre = widgets::image(canvas, "AimCrosshair", {0.0f, 0.0f}, {32.0f, 32.0f}, {1.0f, 1.0f, 1.0f, 0.9f});
+  centre.setRaycastTarget(false);
+  centre.setEnabled(false);
+  return {&radar.object(), &centre};
 }
 
 // The humanoid form: its capsule body on frozen rotation, its locomotion animator, the behaviour manager
 // with ground movement, and the orbit camera that follows it. The sprint control is the boost button the
 // manager switches off while stamina is spent.
-void equipWalker(engine::Object& player, engine::Object& camera, const Controls& controls) {
+void equipWalker(engine::Scene& scene, engine::Object& player, engine::Object& camera, const Controls& controls,
+                 engine::Image& aimCentre) {
   auto& capsule = player.addComponent<engine::CapsuleCollider>();
   capsule.setRadius(kRobotRadius);
   capsule.setHeight(kRobotHeight);
@@ -274,6 +290,14 @@ void equipWalker(engine::Object& player, engine::Object& camera, const Controls&
   manager.playerCamera = camera;
   manager.BoostBtn = controls.sprint;
   player.addComponent<MoveBehaviour>();
+
+  static const auto flameMesh = std::make_shared<const engine::Mesh>(engine::Mesh::sphere(0.35f, 10, 6));
+  engine::Object& flame = sceneBodies::solid(scene, "FlyFlame", &player, flameMesh, {1.0f, 0.6f, 0.2f, 0.8f},
+                                             {0.0f, 0.2f, -0.3f});
+  auto& flight = player.addComponent<FlyBehaviour>();
+  flight.FlyParticles = {flame};
+  flight.Btns = {controls.jump};
+  player.addComponent<AimBehaviourBasic>().crosshair = aimCentre;
 }
 
 // A flying form: its character body, the flight controller with its ground ray origin, the orbit camera
@@ -298,7 +322,8 @@ void equipFlyer(engine::Scene& scene, const FormSpec& spec, engine::Object& play
   }
 }
 
-void buildForms(engine::Scene& scene, GameManager& manager, const Controls& controls, engine::Object& crosshair) {
+void buildForms(engine::Scene& scene, GameManager& manager, const Controls& controls, engine::Object& crosshair,
+                engine::Image& aimCentre) {
   for (int form = 0; form < kFormCount; ++form) {
     const FormSpec& spec = kForms[form];
     auto paint = std::make_shared<engine::Material>(std::string(spec.name) + "Paint");
@@ -320,7 +345,7 @@ void buildForms(engine::Scene& scene, GameManager& manager, const Controls& cont
     camera.transform().setLocalEulerAngles({15.0f, 0.0f, 0.0f});
 
     if (spec.walks) {
-      equipWalker(player, camera, controls);
+      equipWalker(scene, player, camera, controls, aimCentre);
       player.addComponent<AimAssist>().aimCrosshair = crosshair.getComponent<engine::Image>();
       formWeapons::equipHumanoid(scene, player, *controls.missileFill[form], *controls.powerFill);
     } else {
@@ -433,7 +458,7 @@ void buildMainScene(engine::Scene& scene) {
   Hud hud = buildHud(scene, manager, crosshair);
   Controls controls = buildControls(scene);
   manager.MainControls = controls.main;
-  buildForms(scene, manager, controls, *crosshair);
+  buildForms(scene, manager, controls, *crosshair, *hud.aimCentre);
   std::vector<std::shared_ptr<const engine::Mesh>> models;
   for (const FormSpec& spec : kForms) models.push_back(spec.mesh());
   transformationRig::build(scene, manager, models,
