@@ -279,6 +279,8 @@ void InputMapper::onKey(const SDL_KeyboardEvent& key) {
   Holder who = holder(kKeyboard, 0, static_cast<std::uint64_t>(static_cast<std::uint32_t>(sym)));
   holdKey(keyCodeOf(sym), who, down);
   if (const char* button = buttonOfKey(sym)) holdButton(button, who, down);
+  // Ctrl fires like the shot key.
+  if (sym == SDLK_LCTRL || sym == SDLK_RCTRL) holdKey(KeyCode::K, who, down);
   if (isMovementKey(sym)) {
     if (down)
       movementKeys_.insert(sym);
@@ -323,11 +325,13 @@ void InputMapper::onMouseButton(const SDL_MouseButtonEvent& button) {
         if (mouseDrag_ == Drag::World) {
           holdButton("Fire1", who, true);
           holdKey(KeyCode::Mouse0, who, true);
+          holdKey(KeyCode::K, who, true);
         }
       } else {
         if (mouseDrag_ == Drag::TouchControl) engine::InputSystem::get().touchUp(kMouseFinger, point);
         holdButton("Fire1", who, false);
         holdKey(KeyCode::Mouse0, who, false);
+        holdKey(KeyCode::K, who, false);
         mouseDrag_ = Drag::None;
         slider_ = nullptr;
       }

@@ -35,14 +35,14 @@ namespace mechshift::app {
 //   Space                     -> button "Jump"
 //   Left/Right Shift          -> button "Sprint"
 //   F                         -> button "Fly"
-//   Left/Right Ctrl           -> button "Fire1"
+//   Left/Right Ctrl           -> button "Fire1" and KeyCode K (shot)
 //   Tab                       -> button "Aim Shoulder"
 //   Return, keypad Enter      -> button "Submit"
 //   Escape                    -> button "Cancel" (and KeyCode Escape: back / pause)
 // Mouse (positions are flipped to the engine's bottom-left origin and scaled to drawable pixels)
 //   left press on an on-screen touch control -> a touch on it (finger kMouseFinger) until release
 //   left press on other UI    -> engine::UiInput::clickAt; dragging a slider moves its value
-//   left press elsewhere      -> button "Fire1" and KeyCode Mouse0 while held
+//   left press elsewhere      -> button "Fire1", KeyCode Mouse0 and KeyCode K (shot) while held
 //   right button              -> axis "Aim" = 1 and KeyCode Mouse1 while held
 //   middle button             -> KeyCode Mouse2
 //   moving with right or middle held -> axes "Mouse X" / "Mouse Y" (0.1 per pixel this frame, up is +)

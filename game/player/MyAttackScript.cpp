@@ -23,6 +23,18 @@ bool MyAttackScript::canAttack() const {
   return !(health && health->isDead);
 }
 
+bool MyAttackScript::pressed(engine::KeyCode key, bool held) const {
+  if (!(held ? engine::Input::getKey(key) : engine::Input::getKeyDown(key))) return false;
+  // A keyboard or gamepad produces the key without the touch button, so a slot recharging behind a
+  // button of this key holds the key back as well.
+  if (ProjectileController* launcher = PC.get())
+    for (std::size_t i = 0; i < launcher->projectiles.size(); ++i)
+      if (engine::TouchButton* button = launcher->slotButton(static_cast<int>(i));
+          button && button->key() == key && !button->pressBindingEnabled())
+        return false;
+  return true;
+}
+
 void MyAttackScript::startAnimatedAttack(const char* trigger) {
   if (engine::Animator* anim = Anim.get()) anim->setTrigger(trigger);
   if (BasicBehaviour* locomotion = object().getComponent<BasicBehaviour>()) locomotion->FreezeMovement = true;
@@ -32,12 +44,12 @@ void MyAttackScript::startAnimatedAttack(const char* trigger) {
 void MyAttackScript::update() {
   ProjectileController* launcher = PC.get();
   if (canAttack()) {
-    if (engine::Input::getKey(engine::KeyCode::K) && !inAttack) {
+    if (pressed(engine::KeyCode::K, true) && !inAttack) {
       AtkTime = 0.0f;
       inAttack = true;
       if (launcher) launcher->Shoot(0);
     }
-    if (engine::Input::getKeyDown(engine::KeyCode::H)) {
+    if (pressed(engine::KeyCode::H, false)) {
       if (isVehicle) {
         if (launcher) launcher->Shoot(1);
       } else {
@@ -47,7 +59,7 @@ void MyAttackScript::update() {
           button->setPressBindingEnabled(false);
       }
     }
-    if (engine::Input::getKeyDown(engine::KeyCode::P) && !isVehicle) startAnimatedAttack("Power");
+    if (pressed(engine::KeyCode::P, false) && !isVehicle) startAnimatedAttack("Power");
   }
   if (inAttack && AtkTime <= resetAtk) {
     AtkTime += engine::Time::deltaTime();

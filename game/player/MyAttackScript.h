@@ -5,6 +5,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Object.h"
+#include "engine/input/KeyCode.h"
 
 namespace engine {
 class Animator;
@@ -16,7 +17,8 @@ class ProjectileController;
 
 // A form's attack input: K fires the main weapon every resetAtk seconds while held, H fires the
 // vehicle's second weapon or starts the humanoid's missile animation, P starts the humanoid's power
-// attack. The animations fire their shots through their events. Nothing is read while the level is
+// attack. The animations fire their shots through their events. A slot recharging behind a touch button
+// holds that button's key back, from any device. Nothing is read while the level is
 // stopped (pause, before play, the level's end) or after the form has died.
 class MyAttackScript : public engine::Component {
  public:
@@ -37,6 +39,8 @@ class MyAttackScript : public engine::Component {
 
  private:
   bool canAttack() const;
+  // The key is down (or held), and no recharging slot blocks it.
+  bool pressed(engine::KeyCode key, bool held) const;
   void startAnimatedAttack(const char* trigger);
   void showWaterEffects(bool shown);
 };

@@ -171,15 +171,25 @@ TEST_F(InputMapperTest, ClicksGoToTheUiUnderThePointerAndElsewhereFire) {
   EXPECT_EQ(clicks, 1);
   EXPECT_FALSE(Input::getButtonDown("Fire1")) << "a click on the UI does not shoot";
   EXPECT_FALSE(Input::getKeyDown(KeyCode::Mouse0));
+  EXPECT_FALSE(Input::getKeyDown(KeyCode::K));
 
+  // Elsewhere the left button fires the shot key, as Ctrl does.
   feed({mouse(SDL_BUTTON_LEFT, true, 200, 600)});
   frame();
   EXPECT_EQ(clicks, 1);
   EXPECT_TRUE(Input::getButtonDown("Fire1"));
   EXPECT_TRUE(Input::getKey(KeyCode::Mouse0));
+  EXPECT_TRUE(Input::getKey(KeyCode::K));
   feed({mouse(SDL_BUTTON_LEFT, false, 200, 600)});
   frame();
   EXPECT_TRUE(Input::getButtonUp("Fire1"));
+  EXPECT_TRUE(Input::getKeyUp(KeyCode::K));
+  feed({key(SDLK_LCTRL, true)});
+  frame();
+  EXPECT_TRUE(Input::getKey(KeyCode::K));
+  feed({key(SDLK_LCTRL, false)});
+  frame();
+  EXPECT_FALSE(Input::getKey(KeyCode::K));
 
   // On a dense display the window has fewer coordinates than the drawable has pixels.
   mapper.setScreen({640.0f, 360.0f}, {1280.0f, 720.0f});

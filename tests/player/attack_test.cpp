@@ -353,6 +353,7 @@ class AttackLevelTest : public mechshift::testing::LevelTest {
       myProjectile missile = main;
       engine::Object& button = s.createObject("btnMissile");
       missileButton = &button.addComponent<engine::TouchButton>();
+      missileButton->setKey(engine::KeyCode::H);
       missile.Fill_Image = s.createObject("Fill", &button).addComponent<engine::Image>();
       missile.resetTime = 2.0f;
       myProjectile power;
@@ -474,6 +475,19 @@ TEST_F(AttackLevelTest, HOnAVehicleFiresTheSecondWeaponAndPDoesNothing) {
   EXPECT_FALSE(attack->Anim->getBool("Missile"));
   EXPECT_FALSE(attack->Anim->getBool("Power"));
   EXPECT_FALSE(pc->inPowerAttack);
+
+  // The keyboard's H is held back with the recharging button, and works again once it is full.
+  input.setKey(engine::KeyCode::H, false);
+  frames(1);
+  input.setKey(engine::KeyCode::H, true);
+  frames(1);
+  EXPECT_EQ(shots(), 1u);
+  input.setKey(engine::KeyCode::H, false);
+  gameSeconds(2.1);
+  ASSERT_TRUE(missileButton->pressBindingEnabled());
+  input.setKey(engine::KeyCode::H, true);
+  frames(1);
+  EXPECT_EQ(shots(), 2u);
 }
 
 TEST_F(AttackLevelTest, ARangeAttackEventFiresFromItsSpawnPoint) {
