@@ -3,78 +3,189 @@
 #include <memory>
 #include <string>
 
+#include "engine/anim/ClipAnimation.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Templates.h"
 #include "engine/core/Transform.h"
+#include "engine/nav/NavMeshAgent.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/SphereCollider.h"
+#include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
-#include "game/enemies/TargetScript.h"
+#include "game/enemies/ActiveEnemyAfterTime.h"
+#include "game/enemies/EnemySpawn.h"
+#include "game/enemies/ExplodeAndDestroy.h"
+#include "game/enemies/PlacementCheck.h"
+#include "game/enemies/WaypointPatrol.h"
 #include "game/levelplay/GameManager.h"
+#include "game/levelplay/scripting/MoveTowards.h"
+#include "game/player/HealthController.h"
 #include "game/scenes/LevelTable.h"
 #include "game/scenes/SceneBodies.h"
 
-namespace mechshift::levelContent {
+namespace mechshift {
 
+using enemyTemplates::Kind;
 using sceneBodies::solid;
 
 namespace {
 
-std::shared_ptr<const engine::Mesh> robotMesh() {
-  static const auto mesh = std::make_shared<const engine::Mesh>(engine::Mesh::capsule(0.5f, 2.0f));
-  return mesh;
+const char* kindName(Kind kind) {
+  switch (kind) {
+    case Kind::Robot:
+      return "Robot";
+    case Kind::Animal:
+      return "Animal";
+    case Kind::Car:
+      return "Car";
+    case Kind::Tank:
+      return "Tank";
+    case Kind::Jet:
+      return "Jet";
+  }
+  return "";
 }
-std::shared_ptr<const engine::Mesh> carMesh() {
-  static const auto mesh = std::make_shared<const engine::Mesh>(engine::Mesh::box({2.0f, 1.2f, 4.0f}));
-  return mesh;
+
+glm::vec3 ground(glm::vec2 p, float height = 0.0f) { return {p.x, height, p.y}; }
+
+glm::quat facing(glm::vec3 from, glm::vec3 to) {
+  glm::vec3 d(to.x - from.x, 0.0f, to.z - from.z);
+  if (glm::dot(d, d) < 1e-6f) return glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+  return engine::Transform::lookRotation(glm::normalize(d));
 }
-std::shared_ptr<const engine::Mesh> jetMesh() {
-  static const auto mesh = std::make_shared<const engine::Mesh>(engine::Mesh::box({3.0f, 0.6f, 4.0f}));
-  return mesh;
+
+// A parked-or-driving town car: it can be shot to a wreck, which pays a bonus.
+void buildTrafficCar(engine::Scene& scene, engine::Object& parent, const TrafficLane& lane, int index, int number) {
+  static const auto body = std::make_shared<const engine::Mesh>(engine::Mesh::box({2.0f, 1.2f, 4.0f}));
+  static const auto burnt = [] {
+    auto m = std::make_shared<engine::Material>("TrafficBurnt");
+    m->setColor({0.08f, 0.07f, 0.06f, 1.0f});
+    return m;
+  }();
+  glm::vec3 at = ground(lane.route[index % lane.route.size()]);
+  engine::Object& car = solid(scene, "TrafficCar" + std::to_string(number), &parent, body, {0.7f, 0.7f, 0.2f, 1.0f}, at);
+  car.transform().setRotation(facing(at, ground(lane.route[(index + 1) % lane.route.size()])));
+  auto& box = car.addComponent<engine::BoxCollider>();
+  box.setSize({2.0f, 1.2f, 4.0f});
+  car.addComponent<engine::Rigidbody>().setIsKinematic(true);
+  car.setTag("Enemy");
+  auto& patrol = car.addComponent<WaypointPatrol>();
+  for (std::size_t k = 0; k < lane.route.size(); ++k)
+    patrol.waypoints.push_back(ground(lane.route[(index + 1 + k) % lane.route.size()]));
+  patrol.speed = lane.speed;
+  auto& wreck = car.addComponent<ExplodeAndDestroy>();
+  engine::Object& blast = scene.createObject("Explosion", &car);
+  blast.setActive(false);
+  wreck.ExplossionEffect = blast;
+  wreck.Force = 700.0f;
+  wreck.DestroyedMat = burnt;
+  auto& health = car.addComponent<HealthController>();
+  health.MaxHealth = 60.0f;
+  health.OnDead.addCall(car, "ExplodeVehicle");
+}
+
+void buildPedestrian(engine::Scene& scene, engine::Object& parent, const Walkway& way, int number) {
+  static const auto person = std::make_shared<const engine::Mesh>(engine::Mesh::capsule(0.3f, 1.7f));
+  const std::string name = "Pedestrian" + std::to_string(number);
+  engine::Object& walker = solid(scene, name, &parent, person, {0.8f, 0.6f, 0.5f, 1.0f}, ground(way.from, 0.85f));
+  walker.transform().setRotation(facing(ground(way.from), ground(way.to)));
+  engine::Object& goal = scene.createObject(name + "Goal", &parent);
+  goal.transform().setPosition(ground(way.to, 0.85f));
+  auto& clips = walker.addComponent<engine::ClipAnimation>();
+  clips.addClip({"walk", 1.0f, true});
+  clips.addClip({"idle", 2.0f, true});
+  // The walker stops for good when an enemy comes close.
+  auto& near = walker.addComponent<engine::SphereCollider>();
+  near.setIsTrigger(true);
+  near.setRadius(3.0f);
+  walker.addComponent<engine::Rigidbody>().setIsKinematic(true);
+  auto& move = walker.addComponent<MoveTowards>();
+  move.target = goal;
+  move.speed = way.speed;
 }
 
 }  // namespace
 
-// Switched on when a level starts (outside test runs).
-void buildAmbient(engine::Scene& scene, GameManager& manager) {
-  const auto car = carMesh();
-  static const auto person = std::make_shared<const engine::Mesh>(engine::Mesh::capsule(0.3f, 1.7f));
+LevelContent::LevelContent(const std::filesystem::path& layoutFile) : layouts_(loadLayouts(layoutFile)) {
+  enemyTemplates::registerAll(engine::Engine::current().templates());
+}
+
+void LevelContent::buildAmbient(engine::Scene& scene, GameManager& manager) const {
   engine::Object& cars = scene.createObject("NPC_Cars");
   cars.setActive(false);
-  for (int i = 0; i < 4; ++i)
-    solid(scene, "TrafficCar" + std::to_string(i + 1), &cars, car, {0.7f, 0.7f, 0.2f, 1.0f},
-          {-60.0f + 40.0f * i, 0.6f, 30.0f});
+  int carNumber = 0;
+  for (const TrafficLane& lane : layouts_.traffic)
+    for (int i = 0; i < lane.cars; ++i) buildTrafficCar(scene, cars, lane, i, ++carNumber);
   engine::Object& humans = scene.createObject("NPC_Humans");
   humans.setActive(false);
-  for (int i = 0; i < 6; ++i)
-    solid(scene, "Pedestrian" + std::to_string(i + 1), &humans, person, {0.8f, 0.6f, 0.5f, 1.0f},
-          {-25.0f + 10.0f * i, 0.85f, -20.0f});
+  int walkerNumber = 0;
+  for (const Walkway& way : layouts_.pedestrians) buildPedestrian(scene, humans, way, ++walkerNumber);
   manager.NPC_Cars = cars;
   manager.NPC_Humans = humans;
 }
 
-// A level's own content: the enemies it asks for, laid out ahead of its start point. They are plain
-// bodies until enemies of their own kind take their place; each already offers itself to the current
-// form's aim assist.
-engine::Object& buildLevelContent(engine::Scene& scene, const LevelSpec& spec, std::size_t number) {
-  static const auto tank = std::make_shared<const engine::Mesh>(engine::Mesh::box({3.0f, 1.5f, 5.0f}));
+engine::Object& LevelContent::buildLevel(engine::Scene& scene, const LevelSpec& spec, std::size_t number) const {
   engine::Object& item = scene.createObject("Level" + std::to_string(number));
   item.setActive(false);
-  glm::vec3 ahead = engine::Transform::fromEuler({0.0f, spec.yaw, 0.0f}) * glm::vec3(0.0f, 0.0f, 1.0f);
-  glm::vec3 side(ahead.z, 0.0f, -ahead.x);
-  int slot = 0;
-  auto place = [&](const char* kind, int n, const std::shared_ptr<const engine::Mesh>& mesh, glm::vec4 colour,
-                   float height) {
-    for (int i = 0; i < n; ++i, ++slot) {
-      glm::vec3 at = spec.position + ahead * (30.0f + 12.0f * (slot / 4)) + side * (-18.0f + 12.0f * (slot % 4));
-      at.y = height;
-      solid(scene, std::string("Enemy") + kind + std::to_string(i + 1), &item, mesh, colour, at)
-          .addComponent<TargetScript>();
+  auto& check = item.addComponent<PlacementCheck>();
+  check.levelNumber = static_cast<int>(number);
+  const LevelLayout* layout = layouts_.level(number);
+  if (!layout || layout->groups.empty()) {
+    engine::Log::warning("Level " + std::to_string(number) + " has no enemy layout");
+    return item;
+  }
+  const engine::Templates& templates = engine::Engine::current().templates();
+  int numbered[5] = {};
+  int groupNumber = 0;
+  for (const EnemyGroup& group : layout->groups) {
+    ++groupNumber;
+    engine::Object* original = templates.find(enemyTemplates::templateName(group.kind));
+    if (!original) continue;
+    ActiveEnemyAfterTime* activator = nullptr;
+    if (group.activate) {
+      activator = &scene.createObject("Activator" + std::to_string(groupNumber), &item).addComponent<ActiveEnemyAfterTime>();
+      activator->Activetime = group.activate->every;
+      activator->RandomEnemy = group.activate->random;
     }
-  };
-  place("Robot", spec.robots, robotMesh(), {0.5f, 0.5f, 0.55f, 1.0f}, 1.0f);
-  place("Car", spec.cars, carMesh(), {0.2f, 0.4f, 0.8f, 1.0f}, 0.6f);
-  place("Tank", spec.tanks, tank, {0.35f, 0.45f, 0.2f, 1.0f}, 0.75f);
-  place("Jet", spec.jets, jetMesh(), {0.6f, 0.6f, 0.6f, 1.0f}, 40.0f);
+    for (glm::vec2 p : group.positions) {
+      const std::string name = std::string("Enemy") + kindName(group.kind) +
+                               std::to_string(++numbered[static_cast<int>(group.kind)]);
+      const glm::vec3 at = ground(p, group.hover);
+      const glm::quat toward = facing(at, spec.position);
+      check.places.push_back({name, ground(p)});
+      if (group.spawn) {
+        engine::Object& spawner = scene.createObject(name + "Spawn", &item);
+        spawner.transform().setPosition(at);
+        spawner.transform().setRotation(toward);
+        spawner.addComponent<EnemySpawn>().templateToSpawn = original;
+        continue;
+      }
+      engine::Object& enemy = engine::Templates::instantiate(*original, at, toward, &item);
+      enemy.setName(name);
+      if (auto* agent = enemy.getComponent<engine::NavMeshAgent>(); agent && group.hover > 0.0f)
+        agent->setBaseOffset(group.hover);
+      if (auto* patrol = enemy.getComponent<WaypointPatrol>()) {
+        // Each vehicle starts on its own waypoint and drives on round the loop from there.
+        std::size_t start = static_cast<std::size_t>(&p - group.positions.data()) % std::max<std::size_t>(1, group.route.size());
+        for (std::size_t k = 0; k < group.route.size(); ++k)
+          patrol->waypoints.push_back(ground(group.route[(start + 1 + k) % group.route.size()], group.hover));
+      }
+      if (activator) {
+        enemy.setActive(false);
+        activator->Enemy.emplace_back(enemy);
+      }
+    }
+    int waypoint = 0;
+    for (glm::vec2 r : group.route)
+      check.places.push_back({std::string("route point ") + std::to_string(++waypoint) + " of group " +
+                                  std::to_string(groupNumber),
+                              ground(r)});
+  }
   return item;
 }
 
-}  // namespace mechshift::levelContent
+}  // namespace mechshift

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <cstddef>
+#include <filesystem>
+
+#include "game/scenes/LevelLayout.h"
 
 namespace engine {
 class Object;
@@ -12,13 +15,23 @@ namespace mechshift {
 class GameManager;
 struct LevelSpec;
 
-namespace levelContent {
+// Builds what content/layouts.json puts in the level scene: each level's enemies (placed, switched on
+// over time, or spawned as the level starts), and the traffic and pedestrians every level shares.
+class LevelContent {
+ public:
+  // Reads the layouts and stores the enemy templates the content is copied from.
+  explicit LevelContent(const std::filesystem::path& layoutFile);
 
-// Traffic and pedestrians, handed to the game manager, which switches them on when a level starts.
-void buildAmbient(engine::Scene& scene, GameManager& manager);
+  const Layouts& layouts() const { return layouts_; }
 
-// One level's own content (its enemies), inactive until the level it belongs to starts.
-engine::Object& buildLevelContent(engine::Scene& scene, const LevelSpec& spec, std::size_t number);
+  // Traffic and pedestrians, handed to the game manager, which switches them on when a level starts.
+  void buildAmbient(engine::Scene& scene, GameManager& manager) const;
 
-}  // namespace levelContent
+  // One level's own content, inactive until the level it belongs to starts.
+  engine::Object& buildLevel(engine::Scene& scene, const LevelSpec& spec, std::size_t number) const;
+
+ private:
+  Layouts layouts_;
+};
+
 }  // namespace mechshift

@@ -44,6 +44,7 @@
 #include "game/scenes/TransformationRig.h"
 #include "game/scenes/LevelContent.h"
 #include "game/scenes/LevelTable.h"
+#include "game/scenes/RadarWidget.h"
 #include "game/scenes/SceneBodies.h"
 #include "game/scenes/SceneSound.h"
 #include "game/scenes/SceneWidgets.h"
@@ -260,11 +261,8 @@ Hud buildHud(engine::Scene& scene, GameManager& manager, engine::Object*& crossh
   manager.CanvasHUD = canvas.getComponent<engine::Canvas>();
   // The HUD comes on when play begins.
   manager.CanvasHUD->setEnabled(false);
-  engine::Image& radar =
-      widgets::image(canvas, "Radar", {-110.0f, -110.0f}, {180.0f, 180.0f}, {0.1f, 0.2f, 0.1f, 0.6f});
-  radar.object().getComponent<engine::RectTransform>()->setAnchors({1.0f, 1.0f}, {1.0f, 1.0f});
-  radar.setRaycastTarget(false);
-  manager.Map = radar.object().addComponent<MapCanvasController>();
+  MapCanvasController& radar = radarWidget::build(canvas);
+  manager.Map = radar;
   engine::Image& aim = widgets::image(canvas, "Crosshair", {0.0f, 0.0f}, {48.0f, 48.0f}, {1.0f, 0.2f, 0.2f, 0.9f});
   aim.setRaycastTarget(false);
   crosshair = &aim.object();
@@ -372,7 +370,7 @@ void buildForms(engine::Scene& scene, GameManager& manager, const Controls& cont
   }
 }
 
-void buildLevels(engine::Scene& scene, GameManager& manager) {
+void buildLevels(engine::Scene& scene, GameManager& manager, const LevelContent& content) {
   std::vector<LevelSpec> specs = loadLevelTable(engine::Paths::content() / "levels.json", kFormCount);
   // Without a table the scene still plays: one open level with the robot at the origin.
   if (specs.empty()) specs.emplace_back();
@@ -393,7 +391,7 @@ void buildLevels(engine::Scene& scene, GameManager& manager) {
     level.JetTargets = spec.jets;
     level.hasIns = !spec.instruction.empty();
     level.instruction = spec.instruction;
-    level.item = levelContent::buildLevelContent(scene, spec, i + 1);
+    level.item = content.buildLevel(scene, spec, i + 1);
     manager.levels.push_back(std::move(level));
   }
 }
@@ -452,8 +450,9 @@ void buildMainScene(engine::Scene& scene) {
   buildWorld(scene);
   engine::Object& managerObject = scene.createObject("GameManager");
   GameManager& manager = managerObject.addComponent<GameManager>();
-  levelContent::buildAmbient(scene, manager);
-  buildLevels(scene, manager);
+  const LevelContent content(engine::Paths::content() / "layouts.json");
+  content.buildAmbient(scene, manager);
+  buildLevels(scene, manager, content);
   engine::Object* crosshair = nullptr;
   Hud hud = buildHud(scene, manager, crosshair);
   Controls controls = buildControls(scene);

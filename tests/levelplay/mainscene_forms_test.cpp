@@ -81,17 +81,25 @@ TEST_F(MainSceneFormsTest, EnemiesAheadInViewGoOnTheRobotsAimListAndOnesOffToThe
   ASSERT_NE(aim, nullptr);
   engine::Object* level = engine::UiInput::findObject("Level1");
   ASSERT_NE(level, nullptr);
-  // Level one lays its robots out in a row 30 units ahead: the two near the middle are in view, the one
-  // 18 units off to the side is outside the aim cone.
-  auto listed = [&](const char* name) {
-    const engine::Object* enemy = level->find(name);
-    EXPECT_NE(enemy, nullptr) << name;
-    return enemy && aim->isTarget(*enemy);
+  // One robot straight ahead of the form, one well off to its side, one far behind: only the first is
+  // in the aim cone.
+  auto enemy = [&](const char* name) {
+    engine::Object* found = level->find(name);
+    EXPECT_NE(found, nullptr) << name;
+    return found;
   };
-  EXPECT_FALSE(listed("EnemyRobot1"));
-  EXPECT_TRUE(listed("EnemyRobot2"));
-  EXPECT_TRUE(listed("EnemyRobot3"));
-  EXPECT_EQ(aim->screenTargets.size(), 2u);
+  engine::Object* ahead = enemy("EnemyRobot1");
+  engine::Object* aside = enemy("EnemyRobot2");
+  engine::Object* behind = enemy("EnemyRobot3");
+  ASSERT_TRUE(ahead && aside && behind);
+  const engine::Transform& self = form(0).transform();
+  ahead->transform().setPosition(self.position() + self.forward() * 30.0f);
+  aside->transform().setPosition(self.position() + self.right() * 30.0f);
+  behind->transform().setPosition(self.position() - self.forward() * 30.0f);
+  frames(2);
+  EXPECT_TRUE(aim->isTarget(*ahead));
+  EXPECT_FALSE(aim->isTarget(*aside));
+  EXPECT_FALSE(aim->isTarget(*behind));
   EXPECT_TRUE(aim->target);
 
   // Leaving the level takes them off again.

@@ -1,0 +1,47 @@
+#include "game/scenes/RadarWidget.h"
+
+#include "engine/core/Object.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "game/enemies/MapCanvasController.h"
+#include "game/enemies/RadarParts.h"
+#include "game/scenes/SceneWidgets.h"
+
+namespace mechshift::radarWidget {
+
+namespace {
+
+constexpr float kSize = 180.0f;
+constexpr float kBorder = 6.0f;
+
+engine::Image& flat(engine::Object& parent, const char* name, glm::vec2 size, glm::vec4 colour) {
+  engine::Image& image = widgets::image(parent, name, {0.0f, 0.0f}, size, colour);
+  image.setRaycastTarget(false);
+  return image;
+}
+
+}  // namespace
+
+MapCanvasController& build(engine::Object& canvas) {
+  engine::Image& frame = flat(canvas, "Radar", {kSize, kSize}, {0.1f, 0.2f, 0.1f, 0.6f});
+  auto* frameRect = frame.object().getComponent<engine::RectTransform>();
+  frameRect->setAnchors({1.0f, 1.0f}, {1.0f, 1.0f});
+  frameRect->setAnchoredPosition({-110.0f, -110.0f});
+
+  engine::Image& area = flat(frame.object(), "InnerMap", glm::vec2(kSize - 2.0f * kBorder), {0.05f, 0.12f, 0.05f, 0.7f});
+  area.object().addComponent<InnerMap>();
+  engine::Object& markers = widgets::fill(area.object(), "MarkerGroup").object();
+  markers.addComponent<MarkerGroup>();
+  engine::Image& arrow = flat(frame.object(), "MapArrow", {12.0f, 18.0f}, {0.3f, 1.0f, 0.4f, 1.0f});
+  arrow.object().addComponent<MapArrow>();
+
+  // Enemies start some tens of units from the form: the radar shows 80 units at full scale and keeps
+  // those out to 160 on its rim, fading.
+  auto& radar = frame.object().addComponent<MapCanvasController>();
+  radar.radarDistance = 80.0f;
+  radar.hideOutOfRadius = false;
+  radar.maxRadarDistance = 160.0f;
+  return radar;
+}
+
+}  // namespace mechshift::radarWidget

@@ -1,0 +1,135 @@
+// The enemies of the real level scene: what a kill does, and what the level data puts in play.
+#include <gtest/gtest.h>
+
+#include <glm/glm.hpp>
+
+#include "engine/core/Transform.h"
+#include "engine/platform/Prefs.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Localization.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiInput.h"
+#include "game/enemies/AIController.h"
+#include "game/enemies/AimAssist.h"
+#include "game/enemies/EnemyShipAttack.h"
+#include "game/enemies/MapMarker.h"
+#include "game/levelplay/GameManager.h"
+#include "game/player/DamageController.h"
+#include "game/player/HealthController.h"
+#include "game/player/ProjectileMover.h"
+#include "game/scenes/GameScenes.h"
+#include "tests/support/EngineFixture.h"
+
+namespace {
+
+using mechshift::AIController;
+using mechshift::GameManager;
+using mechshift::HealthController;
+
+class LevelEnemiesTest : public mechshift::testing::EngineTest {
+ protected:
+  LevelEnemiesTest() {
+    engine::Prefs::close();
+    GameManager::countLevelFail = 0;
+    GameManager::levelScore = 0;
+    engine::Localization::setLanguage("en");
+    mechshift::registerGameScenes(engine);
+  }
+
+  void play(int level) {
+    engine::Prefs::setInt("Tutorial", 1);
+    engine::Prefs::setInt("CurrentLevel", level);
+    engine.scenes().loadSceneNow("MainScene");
+    frames(1);
+    engine::Object* ok = engine::UiInput::findObject("btnOk");
+    ASSERT_NE(ok, nullptr);
+    ASSERT_TRUE(engine::UiInput::click(*ok->getComponent<engine::Button>()));
+    frames(2);
+  }
+
+  engine::Object& enemy(const std::string& name) {
+    engine::Object* level = GameManager::ins->levels[GameManager::ins->levelNo].item.get();
+    engine::Object* found = level ? level->find(name) : nullptr;
+    EXPECT_NE(found, nullptr) << name;
+    return *found;
+  }
+
+  engine::Object& form() { return *GameManager::ins->Players[GameManager::ins->C_Player].player; }
+};
+
+TEST_F(LevelEnemiesTest, ARobotShotDeadCountsOnceLeavesTheAimListAndRadarAndIsRemoved) {
+  play(1);
+  GameManager& manager = *GameManager::ins;
+  const int robotsLeft = manager.RoboTargetsLeft;
+  engine::Object& robot = enemy("EnemyRobot1");
+  engine::Handle<engine::Object> handle(robot);
+  EXPECT_TRUE(robot.compareTag("Enemy"));
+
+  // Stood right in front of the form, it goes on the aim list.
+  robot.transform().setPosition(form().transform().position() + form().transform().forward() * 20.0f);
+  frames(2);
+  auto* aim = form().getComponent<mechshift::AimAssist>();
+  ASSERT_TRUE(aim->isTarget(robot));
+
+  // Two killing blows in the same frame: the second finds it dead already.
+  auto* health = robot.getComponent<HealthController>();
+  health->ApplyDamage(1000);
+  health->ApplyDamage(1000);
+  robot.getComponent<AIController>()->Kill_Enemy();
+  EXPECT_EQ(manager.RoboTargetsLeft, robotsLeft - 1);
+  EXPECT_EQ(manager.txtRoboTargets->text(), "1 / 3");
+  EXPECT_FALSE(aim->isTarget(robot));
+  auto* marker = robot.getComponent<mechshift::MapMarker>();
+  EXPECT_FALSE(marker->isActive);
+  EXPECT_FALSE(marker->isVisible());
+  EXPECT_TRUE(log.contains("Enemy Dead"));
+
+  seconds(4.5);
+  EXPECT_TRUE(handle);
+  seconds(1.0);
+  EXPECT_FALSE(handle);
+}
+
+TEST_F(LevelEnemiesTest, APlayerShotFlyingIntoARobotHurtsIt) {
+  play(1);
+  engine::Object& robot = enemy("EnemyRobot2");
+  const glm::vec3 from = form().transform().position() + glm::vec3(0.0f, 1.0f, 0.0f);
+  robot.transform().setPosition(from + glm::vec3(0.0f, -1.0f, 15.0f));
+  frames(1);
+  engine::Object& shot = scene().createObject("Shot");
+  shot.transform().setPosition(from);
+  shot.addComponent<mechshift::ProjectileMover>().speed = 60.0f;
+  shot.addComponent<mechshift::DamageController>();
+  seconds(0.5);
+  auto* health = robot.getComponent<HealthController>();
+  EXPECT_LT(health->CurrentHealth, health->MaxHealth);
+  EXPECT_TRUE(log.contains("Enemy Hurt"));
+}
+
+TEST_F(LevelEnemiesTest, EveryLevelPlacesEnoughEnemiesOfEachKindForItsTargets) {
+  engine::Prefs::setInt("Tutorial", 1);
+  engine.scenes().loadSceneNow("MainScene");
+  frames(1);
+  const GameManager& manager = *GameManager::ins;
+  ASSERT_EQ(manager.levels.size(), 12u);
+  for (std::size_t i = 0; i < manager.levels.size(); ++i) {
+    const auto& level = manager.levels[i];
+    int robots = 0, cars = 0, tanks = 0, jets = 0;
+    for (auto* ai : level.item->getComponentsInChildren<AIController>(true)) robots += !ai->isAnimal;
+    for (auto* ship : level.item->getComponentsInChildren<mechshift::EnemyShipAttack>(true)) {
+      cars += ship->Vehicle == mechshift::VehicleType::Car;
+      tanks += ship->Vehicle == mechshift::VehicleType::Tank;
+      jets += ship->Vehicle == mechshift::VehicleType::Jet;
+    }
+    // Spawned robots are not in the scene until the level starts; their spawn points stand for them.
+    for (std::size_t c = 0; c < level.item->childCount(); ++c)
+      robots += level.item->child(c).name().find("Spawn") != std::string::npos;
+    SCOPED_TRACE("level " + std::to_string(i + 1));
+    EXPECT_GE(robots, level.RoboTargets);
+    EXPECT_GE(cars, level.CarTargets);
+    EXPECT_GE(tanks, level.TankTargets);
+    EXPECT_GE(jets, level.JetTargets);
+  }
+}
+
+}  // namespace
