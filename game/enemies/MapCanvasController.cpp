@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/core/ProcessState.h"
 #include "engine/core/Transform.h"
 #include "engine/ui/RectTransform.h"
 #include "game/enemies/MapMarker.h"
@@ -25,6 +26,8 @@ RadarRegistry& registry() {
   static RadarRegistry r;
   return r;
 }
+
+const engine::ProcessState::Registration kReset{[] { registry() = RadarRegistry{}; }};
 
 void forget(RadarRegistry& r) {
   std::erase_if(r.radars, [](const engine::Handle<MapCanvasController>& h) { return !h; });

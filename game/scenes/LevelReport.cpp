@@ -36,7 +36,8 @@ nlohmann::json levelReport() {
                            {"pausePanel", shown(gameplayPanel(ui, uinames::kPausePanel))},
                            {"gameOverPanel", shown(gameplayPanel(ui, uinames::kGameOverPanel))},
                            {"levelCompletePanel", shown(gameplayPanel(ui, uinames::kLevelCompletePanel))},
-                           {"ratingPanel", shown(gameplayPanel(ui, uinames::kRatingPanel))}};
+                           {"ratingPanel", shown(gameplayPanel(ui, uinames::kRatingPanel))},
+                           {"btnSkipLevel", shown(ui ? ui->btnSkipLevel.get() : nullptr)}};
   return {{"levelNo", GameManager::levelNo},
           {"C_Player", manager->C_Player},
           {"RoboTargetsLeft", manager->RoboTargetsLeft},

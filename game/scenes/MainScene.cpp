@@ -458,6 +458,8 @@ void buildMainScene(engine::Scene& scene) {
   Controls controls = buildControls(scene);
   manager.MainControls = controls.main;
   buildForms(scene, manager, controls, *crosshair, *hud.aimCentre);
+  // Centred on the first form until the level start hands it the form it begins with.
+  manager.Map->playerTransform = manager.Players.front().player;
   std::vector<std::shared_ptr<const engine::Mesh>> models;
   for (const FormSpec& spec : kForms) models.push_back(spec.mesh());
   transformationRig::build(scene, manager, models,
