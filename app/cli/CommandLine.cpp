@@ -94,6 +94,7 @@ const std::vector<OptionSpec>& optionTable() {
       {"--replay", true, [](Options& o, auto& n, auto& v) { requireNonEmpty(n, v); o.replay = v; }},
       {"--record", true, [](Options& o, auto& n, auto& v) { requireNonEmpty(n, v); o.record = v; }},
       {"--report", true, [](Options& o, auto& n, auto& v) { requireNonEmpty(n, v); o.report = v; }},
+      {"--audio-capture", true, [](Options& o, auto& n, auto& v) { requireNonEmpty(n, v); o.audioCapture = v; }},
       {"--log", true, [](Options& o, auto& n, auto& v) { requireNonEmpty(n, v); o.log = v; }},
       {"--seed", true, [](Options& o, auto& n, auto& v) { o.seed = parseSeed(n, v); }},
       {"--config-base", true, [](Options& o, auto& n, auto& v) { o.configBase = parseConfigBase(n, v); }},
@@ -181,6 +182,7 @@ std::string CommandLine::usage() {
          "  --replay FILE      feed input from a replay file\n"
          "  --record FILE      write a replay of a desktop session\n"
          "  --report FILE      on exit, write a JSON snapshot of the game\n"
+         "  --audio-capture FILE  headless: mix the game's sound (no sound card) into a WAV file\n"
          "  --log FILE         also write the log there, one line per event\n"
          "  --seed N           seed of the game's random generator (default 1)\n"
          "  --offline          the device reports no network\n"

@@ -38,6 +38,7 @@ struct Options {
   std::optional<std::string> replay;
   std::optional<std::string> record;
   std::optional<std::string> report;
+  std::optional<std::string> audioCapture;
   std::optional<std::string> log;
   std::uint64_t seed = kDefaultSeed;
   bool offline = false;

@@ -1,43 +1,31 @@
 #pragma once
 
-#include <cstdint>
-#include <string>
-#include <unordered_map>
-#include <vector>
+#include <memory>
 
-#include "app/desktop/PlayWatcher.h"
+#include "engine/audio/AlDevice.h"
+#include "engine/audio/AlMixer.h"
+
+namespace engine {
+class AudioSystem;
+}
 
 namespace mechshift::app {
 
-// Sound through OpenAL Soft. The game has no sound files, so each clip is heard as a short tone of its
-// own pitch (the same name always gives the same tone): enough to hear what plays and when. Without a
-// sound device the output stays silent and says so once in the debug log.
+// The game's sound on the machine's sound device through OpenAL Soft. Without a sound device the game
+// plays silently and says so once in the debug log.
 class AudioOutput {
  public:
-  static constexpr int kSampleRate = 22050;
-  static constexpr float kToneSeconds = 0.18f;
-
-  AudioOutput();
+  explicit AudioOutput(engine::AudioSystem& system);
   ~AudioOutput();
   AudioOutput(const AudioOutput&) = delete;
   AudioOutput& operator=(const AudioOutput&) = delete;
 
-  bool active() const { return context_ != nullptr; }
-  void play(const PlayRequest& request);
-
-  // The tone for a clip name: its frequency in Hz and its 16-bit mono samples.
-  static float toneFrequency(const std::string& clip);
-  static std::vector<std::int16_t> toneSamples(float frequency, bool soft);
+  bool active() const { return mixer_ != nullptr; }
 
  private:
-  unsigned bufferFor(const std::string& clip, bool music);
-  unsigned freeVoice();
-
-  void* device_ = nullptr;
-  void* context_ = nullptr;
-  std::unordered_map<std::string, unsigned> buffers_;
-  std::vector<unsigned> voices_;
-  std::size_t nextVoice_ = 0;
+  engine::AudioSystem& system_;
+  std::unique_ptr<engine::AlDevice> device_;
+  std::unique_ptr<engine::AlMixer> mixer_;
 };
 
 }  // namespace mechshift::app

@@ -12,10 +12,10 @@
 #include "app/desktop/FontFace.h"
 #include "app/desktop/FrameView.h"
 #include "app/desktop/InputMapper.h"
-#include "app/desktop/PlayWatcher.h"
 #include "app/desktop/SceneRenderer.h"
 #include "app/desktop/SdlWindow.h"
 #include "app/desktop/UiRenderer.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Bitmap.h"
@@ -49,8 +49,7 @@ bool DesktopFrontEnd::open(const DesktopOptions& options, std::string* reason) {
     return false;
   }
   input_ = std::make_unique<InputMapper>();
-  watcher_ = std::make_unique<PlayWatcher>();
-  audio_ = std::make_unique<AudioOutput>();
+  audio_ = std::make_unique<AudioOutput>(engine::Engine::current().system<engine::AudioSystem>());
   return true;
 }
 
@@ -95,11 +94,6 @@ bool DesktopFrontEnd::pollEvents() {
     }
   }
   return keepOpen;
-}
-
-void DesktopFrontEnd::playSounds() {
-  if (!watcher_) return;
-  for (const PlayRequest& request : watcher_->collect()) audio_->play(request);
 }
 
 void DesktopFrontEnd::drawFrame() {
@@ -171,7 +165,6 @@ int DesktopFrontEnd::run(engine::Engine& engine, const DesktopOptions& options) 
     if (options.beforeFrame) options.beforeFrame(frame);
     engine.step(step);
     played += step;
-    playSounds();
     if (engine.quitRequested()) break;
     drawFrame();
     recorder_.takeDueShots(played, [this] { return capture(); });

@@ -18,7 +18,6 @@ namespace mechshift::app {
 class AudioOutput;
 class FontFace;
 class InputMapper;
-class PlayWatcher;
 class SceneRenderer;
 class SdlWindow;
 class UiRenderer;
@@ -55,8 +54,6 @@ class DesktopFrontEnd {
   bool pollEvents();
   // Brings the current engine's screen size (3D and UI) up to date with the window's drawable area.
   void syncScreenSize();
-  // Hands this frame's sounds to the output; call after the engine step.
-  void playSounds();
   // Draws the 3D view and the UI into the back buffer (shown by present()).
   void drawFrame();
   void present();
@@ -73,7 +70,6 @@ class DesktopFrontEnd {
   std::unique_ptr<SceneRenderer> scene_;
   std::unique_ptr<UiRenderer> ui_;
   std::unique_ptr<InputMapper> input_;
-  std::unique_ptr<PlayWatcher> watcher_;
   std::unique_ptr<AudioOutput> audio_;
   FrameRecorder recorder_;
   // F3 shows the recent frame times over the game.

@@ -1,8 +1,11 @@
 #include "app/headless/HeadlessRunner.h"
 
 #include <algorithm>
+#include <memory>
 
+#include "app/audio/AudioCapture.h"
 #include "app/session/StopSignal.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
 
 namespace mechshift::app {
@@ -27,11 +30,18 @@ int HeadlessRunner::run() {
   session_.start();
   auto& engine = session_.engine();
   ReplayPlayer* replay = session_.replay();
+  const auto& captureFile = session_.options().audioCapture;
+  // Headless play has no sound device; a capture listens through the loopback device instead.
+  std::unique_ptr<AudioCapture> capture;
+  if (captureFile) capture = AudioCapture::open(engine.system<engine::AudioSystem>());
   for (long frame = 1; frame <= frameLimit_; ++frame) {
     if (engine.quitRequested() || StopSignal::requested()) break;
     if (replay) replay->beginFrame(frame);
     engine.step(kFrameStep);
+    if (capture) capture->advance(kFrameStep);
   }
+  if (capture) capture->write(*captureFile);
+  capture.reset();
   session_.finish();
   return 0;
 }

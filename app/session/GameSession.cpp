@@ -17,6 +17,7 @@
 #include "game/ads/Reader.h"
 #include "game/scenes/GameScenes.h"
 #include "game/sdk/analytics/Analytics.h"
+#include "game/sound/SoundTemplates.h"
 
 namespace mechshift::app {
 
@@ -30,6 +31,7 @@ GameSession::GameSession(Options options) : options_(std::move(options)) {
   dataDir_ = options_.dataDir ? std::filesystem::path(*options_.dataDir) : engine::DataDirectory::defaultPath();
   PathCheck::writableDirectory(dataDir_, "data directory");
   if (options_.report) PathCheck::writableFile(*options_.report, "report");
+  if (options_.audioCapture) PathCheck::writableFile(*options_.audioCapture, "audio capture");
   if (options_.log) PathCheck::writableFile(*options_.log, "log file");
   if (options_.frameLog) PathCheck::writableFile(*options_.frameLog, "frame log");
   for (const ScreenshotRequest& shot : options_.screenshots) PathCheck::writableFile(shot.file, "screenshot");
@@ -76,6 +78,7 @@ void GameSession::openData() {
   if (options_.log) logFile_ = std::make_unique<LogFile>(*options_.log);
   engine::DataDirectory::set(dataDir_);
   if (!engine::DataDirectory::prepare()) throw std::runtime_error("cannot use data directory " + dataDir_.string());
+  useSoundFolders(*engine_);
   // A store that cannot be opened is logged and replaced by one in memory: the game still runs.
   engine::Prefs::open(dataDir_);
 }

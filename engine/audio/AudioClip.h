@@ -1,18 +1,30 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace engine {
 
-// A sound asset: a name and a length. The output backend turns names into samples; the game only needs
-// to know what plays and for how long.
+// A sound asset: its name, its length in seconds and, when it came from a sound file, its samples
+// (16-bit, interleaved). A clip without samples is silent but still lasts its length, so game code that
+// waits for a sound to end behaves the same with or without a sound file.
 struct AudioClip {
   std::string name;
   float length = 1.0f;
+  int sampleRate = 0;
+  int channels = 0;
+  std::vector<std::int16_t> samples;
+
+  bool audible() const { return sampleRate > 0 && channels > 0 && !samples.empty(); }
+  std::size_t frames() const { return channels > 0 ? samples.size() / static_cast<std::size_t>(channels) : 0; }
 
   static std::shared_ptr<AudioClip> make(std::string name, float length) {
-    return std::make_shared<AudioClip>(AudioClip{std::move(name), length});
+    auto clip = std::make_shared<AudioClip>();
+    clip->name = std::move(name);
+    clip->length = length;
+    return clip;
   }
 };
 

@@ -11,22 +11,34 @@ void AudioSource::awake() {
   if (playOnAwake && clip) play();
 }
 
+void AudioSource::record(const std::shared_ptr<AudioClip>& started, float volumeScale, bool oneShot) {
+  lastPlayed_ = started->name;
+  ++playCount_;
+  starts_[static_cast<std::size_t>(playCount_ % kKeptStarts)] = {started, volumeScale, oneShot};
+}
+
+const AudioSource::Start* AudioSource::startNumber(int count) const {
+  if (count < 1 || count > playCount_ || count <= playCount_ - kKeptStarts) return nullptr;
+  return &starts_[static_cast<std::size_t>(count % kKeptStarts)];
+}
+
 void AudioSource::play() {
   if (!clip) return;
-  lastPlayed_ = clip->name;
-  ++playCount_;
+  record(clip, 1.0f, false);
   playingUntil_ = loop ? std::numeric_limits<double>::infinity()
                        : Time::time() + clip->length / std::max(pitch, 0.01f);
 }
 
-void AudioSource::playOneShot(const std::shared_ptr<AudioClip>& oneShot, float /*volumeScale*/) {
+void AudioSource::playOneShot(const std::shared_ptr<AudioClip>& oneShot, float volumeScale) {
   if (!oneShot) return;
-  lastPlayed_ = oneShot->name;
-  ++playCount_;
+  record(oneShot, volumeScale, true);
   playingUntil_ = std::max(playingUntil_, Time::time() + oneShot->length / std::max(pitch, 0.01f));
 }
 
-void AudioSource::stop() { playingUntil_ = -1.0; }
+void AudioSource::stop() {
+  if (playingUntil_ >= 0.0) ++stopCount_;
+  playingUntil_ = -1.0;
+}
 
 bool AudioSource::isPlaying() const { return isActiveAndEnabled() && Time::time() < playingUntil_; }
 

@@ -37,7 +37,7 @@ void buildStartScene(engine::Scene& scene) {
 }
 
 void buildMainMenuScene(engine::Scene& scene) {
-  sceneSound::addLevelInit(scene);
+  sceneSound::addLevelInit(scene, sceneSound::kMenuMusic);
   menuCamera(scene, "MenuCamera");
   analyticsScene::addScreenName(scene, SceneType::MainMenu);
   // The menu's UI manager; a copy that finds an earlier one alive (back from a level) leaves again.

@@ -57,7 +57,7 @@ void buildLevelButton(engine::Object& root) {
 void registerLevelButtonTemplate(engine::Engine& engine) { engine.templates().add(kLevelButtonTemplate, buildLevelButton); }
 
 void buildLevelSelectionScene(engine::Scene& scene) {
-  sceneSound::addLevelInit(scene);
+  sceneSound::addLevelInit(scene, sceneSound::kMenuMusic);
   analyticsScene::addScreenName(scene, SceneType::LevelSelection);
   auto& canvas = widgets::canvas(scene, "LevelSelection");
   widgets::fill(canvas, "Background").object().addComponent<engine::Image>().setColour(kBackground);

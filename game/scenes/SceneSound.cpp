@@ -2,6 +2,7 @@
 
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Object.h"
 #include "engine/core/Scene.h"
@@ -43,6 +44,9 @@ void shareUiMixer(engine::Templates& templates) {
 nlohmann::json soundReport() {
   const AudioPlayer* player = GlobalAudioPlayer::audioPlayer.get();
   if (!player) return nullptr;
+  // Every clip started in the run, with or without a device to hear it.
+  nlohmann::json played = nlohmann::json::object();
+  for (const auto& [clip, count] : engine::Engine::current().system<engine::AudioSystem>().plays()) played[clip] = count;
   nlohmann::json music = nullptr;
   if (player->music) {
     const auto* source = player->music->getComponent<engine::AudioSource>();
@@ -54,7 +58,7 @@ nlohmann::json soundReport() {
   for (std::size_t i = 0; i < scene.rootCount(); ++i) sources += countSources(scene.root(i));
   nlohmann::json mixer = nullptr;
   if (player->source && player->source->outputMixer) mixer = player->source->outputMixer->name();
-  return {{"music", music}, {"audioSources", sources}, {"effectsMixer", mixer}};
+  return {{"music", music}, {"audioSources", sources}, {"effectsMixer", mixer}, {"played", played}};
 }
 
 }  // namespace mechshift::sceneSound

@@ -9,8 +9,9 @@ class Templates;
 
 namespace mechshift::sceneSound {
 
-// The music entry every scene plays: the sound player template holds one track.
+// The music of the level scene and the one of the menus around it.
 inline constexpr const char* kSceneMusic = "Music";
+inline constexpr const char* kMenuMusic = "MenuMusic";
 
 // The scene's set-up object: it creates the scene's sound player and starts `music` a second in. Added
 // before the scene's managers so they wake with the sound player already there.
@@ -20,8 +21,8 @@ void addLevelInit(engine::Scene& scene, const char* music = kSceneMusic);
 // sliders reach the effects it plays. Call once both templates are stored.
 void shareUiMixer(engine::Templates& templates);
 
-// The "sound" section of the run report: the music started last and the sound objects alive. Null
-// while no sound player is alive.
+// The "sound" section of the run report: the music started last, the sound objects alive and how often
+// each clip played. Null while no sound player is alive.
 nlohmann::json soundReport();
 
 }  // namespace mechshift::sceneSound

@@ -135,7 +135,7 @@ void buildStatsPanel(engine::Object& canvas, engine::Button& open) {
 }  // namespace
 
 void buildStoreScene(engine::Scene& scene) {
-  sceneSound::addLevelInit(scene);
+  sceneSound::addLevelInit(scene, sceneSound::kMenuMusic);
   auto& store = scene.createObject("StoreManager").addComponent<inappurchase>();
   buildStage(scene, store);
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioClips.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Object.h"
@@ -23,6 +24,8 @@
 #include "game/scenes/SceneLink.h"
 #include "game/scenes/SceneWidgets.h"
 #include "game/scenes/UiNames.h"
+#include "game/sound/AudioPlayer.h"
+#include "game/sound/SoundNames.h"
 
 namespace mechshift {
 
@@ -175,12 +178,18 @@ void buildUiManagerTemplate(engine::Object& root) {
   root.addComponent<engine::RectTransform>();
   UIManager& ui = root.addComponent<UIManager>();
 
-  auto& click = root.addComponent<engine::AudioSource>();
-  click.clip = engine::AudioClip::make("click", 0.15f);
-  ui.Buttonsound = click;
   ui.AudioMaster = std::make_shared<engine::AudioMixer>("Master");
   ui.AudioMaster->exposeParameter("MusicVol", 0.0f);
   ui.AudioMaster->exposeParameter("SoundVol", 0.0f);
+  ui.AudioMaster->bindGroupVolume(AudioPlayer::kEffectsGroup, "SoundVol");
+  ui.AudioMaster->bindGroupVolume(AudioPlayer::kMusicGroup, "MusicVol");
+  // The click is a menu sound: it is heard while the game is paused and follows the sound slider.
+  auto& click = root.addComponent<engine::AudioSource>();
+  click.clip = engine::AudioClips::get(sounds::kClick);
+  click.outputMixer = ui.AudioMaster;
+  click.outputGroup = AudioPlayer::kEffectsGroup;
+  click.ignoreListenerPause = true;
+  ui.Buttonsound = click;
 
   engine::Object& menu = widgets::fill(root, uinames::kMainMenuRoot).object();
   menu.setActive(false);

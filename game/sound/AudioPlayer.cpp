@@ -100,6 +100,12 @@ void AudioPlayer::spawnPositional(AudioItem& item, glm::vec3 position, engine::T
 void AudioPlayer::playMusic(std::string_view name) {
   engine::Object& track = object().scene().createObject("Music");
   auto& speaker = track.addComponent<engine::AudioSource>();
+  // Music goes through the same mixer as the effects, into its own group, so the music slider reaches
+  // it; it keeps playing under the pause menu and never gives way to effects.
+  if (source) speaker.outputMixer = source->outputMixer;
+  speaker.outputGroup = kMusicGroup;
+  speaker.priority = kMusicPriority;
+  speaker.ignoreListenerPause = true;
   music = &track;
   for (const AudioItem& item : AudioList) {
     if (item.name != name || !playable(item)) continue;

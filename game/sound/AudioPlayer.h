@@ -23,6 +23,12 @@ namespace mechshift {
 // sound objects in the world, or as looping music.
 class AudioPlayer : public engine::Component {
  public:
+  // Groups of the source's mixer: effects, and music (which the mixer's music volume reaches too).
+  static constexpr const char* kEffectsGroup = "SFX";
+  static constexpr const char* kMusicGroup = "Music";
+  // Music is the sound that never gives way when voices run out.
+  static constexpr int kMusicPriority = 0;
+
   std::vector<AudioItem> AudioList;
   engine::Handle<engine::AudioSource> source;
   float musicVolume = 1.0f;

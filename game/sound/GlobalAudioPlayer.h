@@ -19,7 +19,8 @@ class GlobalAudioPlayer {
  public:
   static engine::Handle<AudioPlayer> audioPlayer;
 
-  // Does nothing for the empty name or when no sound player is alive.
+  // Both do nothing for the empty name or when no sound player is alive.
+  static void PlaySFX(std::string_view sfx);
   static void PlaySFXAtPosition(std::string_view sfx, glm::vec3 position, engine::Transform* parent);
 };
 

@@ -43,8 +43,9 @@ TEST_F(SoundE2e, MainMenuMusicStartsASecondAfterTheMenu) {
   report = run("4.0");
   EXPECT_EQ(report["activeScene"], "MainMenu");
   auto music = report["sound"]["music"];
-  EXPECT_EQ(music["clip"], "music_level");
+  EXPECT_EQ(music["clip"], "MenuMusic");
   EXPECT_EQ(music["playing"], true);
+  EXPECT_EQ(report["sound"]["played"]["MenuMusic"], 1) << "started once, looping since";
   EXPECT_EQ(music["loop"], true);
   // The sound player's own source and the music track.
   EXPECT_EQ(report["sound"]["audioSources"], 2);
@@ -53,7 +54,7 @@ TEST_F(SoundE2e, MainMenuMusicStartsASecondAfterTheMenu) {
 TEST_F(SoundE2e, LevelSceneHasItsOwnMusicAndTheSameSeedGivesTheSameReport) {
   auto first = run("3.0", {"--scene", "MainScene", "--seed", "7"});
   EXPECT_EQ(first["activeScene"], "MainScene");
-  EXPECT_EQ(first["sound"]["music"]["clip"], "music_level");
+  EXPECT_EQ(first["sound"]["music"]["clip"], "Music");
   std::string text = readFile(tmp / "report.json");
   fs::remove_all(tmp / "data");
   run("3.0", {"--scene", "MainScene", "--seed", "7"});

@@ -51,7 +51,10 @@ class SceneServicesTest : public mechshift::testing::EngineTest {
 };
 
 TEST_F(SceneServicesTest, EverySceneButTheSplashStartsItsMusicASecondIn) {
-  for (const char* name : {"MainMenu", "LevelSelection", "Loading", "Store", "MainScene"}) {
+  const std::pair<const char*, const char*> scenes[] = {{"MainMenu", "MenuMusic"}, {"LevelSelection", "MenuMusic"},
+                                                         {"Loading", "Music"}, {"Store", "MenuMusic"},
+                                                         {"MainScene", "Music"}};
+  for (const auto& [name, track] : scenes) {
     SCOPED_TRACE(name);
     load(name);
     EXPECT_EQ(playersIn(engine.scenes().activeScene()), 1);
@@ -60,7 +63,7 @@ TEST_F(SceneServicesTest, EverySceneButTheSplashStartsItsMusicASecondIn) {
     ASSERT_EQ(engine.scenes().activeScene().name(), name);
     const engine::AudioSource* music = musicSource();
     ASSERT_NE(music, nullptr);
-    EXPECT_EQ(music->clip->name, "music_level");
+    EXPECT_EQ(music->clip->name, track);
     EXPECT_TRUE(music->isPlaying());
     EXPECT_TRUE(music->loop);
   }

@@ -276,7 +276,8 @@ TEST_F(SoundTest, MusicAddsALoopingObjectAtTheSceneRootEachCall) {
   EXPECT_EQ(source->playCount(), 2);
   EXPECT_FLOAT_EQ(source->volume, 0.2f);
   EXPECT_TRUE(source->loop);
-  EXPECT_EQ(source->outputMixer, nullptr);
+  EXPECT_EQ(source->outputMixer, player.source->outputMixer) << "music goes through the effects' mixer";
+  EXPECT_EQ(source->outputGroup, AudioPlayer::kMusicGroup);
   seconds(60.0);
   EXPECT_TRUE(source->isPlaying());
 
@@ -478,7 +479,7 @@ TEST_F(SoundTest, StoredTemplatesGiveAScenePlayerAndMusicAtTheSettingsVolume) {
   ASSERT_EQ(tracks.size(), 1u);
   auto* music = tracks[0]->getComponent<engine::AudioSource>();
   EXPECT_TRUE(music->isPlaying());
-  EXPECT_FLOAT_EQ(music->volume, 0.8f * 0.7f);
+  EXPECT_FLOAT_EQ(music->volume, 0.55f * 0.7f);
   for (const char* blow : {"RightPunch", "LeftPunch", "Kick"}) {
     log.clear();
     player->playSFX(blow);

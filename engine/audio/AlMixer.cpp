@@ -1,0 +1,170 @@
+#include "engine/audio/AlMixer.h"
+
+#include <AL/al.h>
+
+#include <algorithm>
+
+#include "engine/core/Object.h"
+#include "engine/core/Transform.h"
+
+namespace engine {
+
+namespace {
+
+// The engine is left-handed with +Z forward; OpenAL is right-handed with -Z forward.
+glm::vec3 toAl(glm::vec3 v) { return {v.x, v.y, -v.z}; }
+
+bool positional(const AudioSource& source) { return source.spatialBlend >= 0.5f; }
+
+float gainOf(const AudioSource& source, float volumeScale) {
+  float group = source.outputMixer ? source.outputMixer->groupGain(source.outputGroup) : 1.0f;
+  return std::max(0.0f, source.volume * volumeScale * group);
+}
+
+}  // namespace
+
+AlMixer::AlMixer(std::size_t voices) : voices_(voices) {
+  for (Voice& voice : voices_) alGenSources(1, &voice.id);
+}
+
+AlMixer::~AlMixer() {
+  for (Voice& voice : voices_) {
+    alSourceStop(voice.id);
+    alSourcei(voice.id, AL_BUFFER, 0);
+    alDeleteSources(1, &voice.id);
+  }
+  for (auto& [key, entry] : buffers_) alDeleteBuffers(1, &entry.second);
+}
+
+std::size_t AlMixer::busyVoices() const {
+  return static_cast<std::size_t>(std::count_if(voices_.begin(), voices_.end(), [](const Voice& v) { return v.busy; }));
+}
+
+unsigned AlMixer::bufferFor(const std::shared_ptr<AudioClip>& clip, bool mono) {
+  // OpenAL places only mono sounds in space, so a stereo clip heard positionally gets a mixed-down copy.
+  mono = mono && clip->channels == 2;
+  auto key = std::make_pair(clip.get(), mono);
+  if (auto it = buffers_.find(key); it != buffers_.end()) return it->second.second;
+  ALuint buffer = 0;
+  alGenBuffers(1, &buffer);
+  if (mono) {
+    std::vector<std::int16_t> down(clip->frames());
+    for (std::size_t i = 0; i < down.size(); ++i)
+      down[i] = static_cast<std::int16_t>((clip->samples[2 * i] + clip->samples[2 * i + 1]) / 2);
+    alBufferData(buffer, AL_FORMAT_MONO16, down.data(), static_cast<ALsizei>(down.size() * 2), clip->sampleRate);
+  } else {
+    alBufferData(buffer, clip->channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16, clip->samples.data(),
+                 static_cast<ALsizei>(clip->samples.size() * 2), clip->sampleRate);
+  }
+  buffers_.emplace(key, std::make_pair(clip, buffer));
+  return buffer;
+}
+
+AlMixer::Voice* AlMixer::voiceFor(int priority) {
+  Voice* weakest = nullptr;
+  for (Voice& voice : voices_) {
+    if (!voice.busy) return &voice;
+    if (!weakest || voice.priority > weakest->priority ||
+        (voice.priority == weakest->priority && voice.order < weakest->order))
+      weakest = &voice;
+  }
+  if (!weakest || weakest->priority < priority) return nullptr;
+  release(*weakest);
+  return weakest;
+}
+
+void AlMixer::release(Voice& voice) {
+  alSourceStop(voice.id);
+  alSourcei(voice.id, AL_BUFFER, 0);
+  voice.busy = false;
+  voice.owner = nullptr;
+  voice.clip.reset();
+}
+
+void AlMixer::start(const StartedSound& sound, bool gamePaused) {
+  AudioSource* source = sound.source.get();
+  const std::shared_ptr<AudioClip>& clip = sound.start.clip;
+  if (!source || !clip || !clip->audible()) return;
+  // A new play of the source's own clip replaces the previous one; one-shots overlap.
+  if (!sound.start.oneShot)
+    for (Voice& voice : voices_)
+      if (voice.busy && !voice.oneShot && voice.owner.get() == source) release(voice);
+  Voice* voice = voiceFor(source->priority);
+  if (!voice) return;
+  voice->busy = true;
+  voice->owner = sound.source;
+  voice->clip = clip;
+  voice->volumeScale = sound.start.volumeScale;
+  voice->oneShot = sound.start.oneShot;
+  voice->looping = !sound.start.oneShot && source->loop;
+  voice->pausable = !source->ignoreListenerPause;
+  voice->heldByPause = false;
+  voice->priority = source->priority;
+  voice->stopCount = source->stopCount();
+  voice->order = nextOrder_++;
+
+  const bool spatial = positional(*source);
+  alSourcei(voice->id, AL_BUFFER, static_cast<ALint>(bufferFor(clip, spatial)));
+  alSourcei(voice->id, AL_SOURCE_RELATIVE, spatial ? AL_FALSE : AL_TRUE);
+  alSourcef(voice->id, AL_REFERENCE_DISTANCE, std::max(source->minDistance, 0.01f));
+  alSourcef(voice->id, AL_MAX_DISTANCE, std::max(source->maxDistance, source->minDistance));
+  alSourcef(voice->id, AL_ROLLOFF_FACTOR, spatial ? 1.0f : 0.0f);
+  alSource3f(voice->id, AL_POSITION, 0.0f, 0.0f, 0.0f);
+  follow(*voice, gamePaused);
+  if (voice->busy && !voice->heldByPause) alSourcePlay(voice->id);
+}
+
+void AlMixer::follow(Voice& voice, bool gamePaused) {
+  AudioSource* owner = voice.owner.get();
+  if (!owner) {
+    // The object went: a sound that ends by itself plays out where it was, a loop ends with it.
+    if (voice.looping) release(voice);
+  } else if (owner->stopCount() != voice.stopCount || !owner->isActiveAndEnabled() ||
+             (!voice.oneShot && !owner->isPlaying())) {
+    release(voice);
+  } else {
+    alSourcef(voice.id, AL_GAIN, gainOf(*owner, voice.volumeScale));
+    alSourcef(voice.id, AL_PITCH, std::clamp(owner->pitch, 0.05f, 4.0f));
+    if (!voice.oneShot) voice.looping = owner->loop;
+    alSourcei(voice.id, AL_LOOPING, voice.looping ? AL_TRUE : AL_FALSE);
+    if (positional(*owner)) {
+      glm::vec3 p = toAl(owner->transform().position());
+      alSource3f(voice.id, AL_POSITION, p.x, p.y, p.z);
+    }
+  }
+  if (!voice.busy) return;
+  const bool hold = gamePaused && voice.pausable;
+  if (hold && !voice.heldByPause) {
+    ALint state = AL_INITIAL;
+    alGetSourcei(voice.id, AL_SOURCE_STATE, &state);
+    if (state == AL_PLAYING) alSourcePause(voice.id);
+    voice.heldByPause = true;
+  } else if (!hold && voice.heldByPause) {
+    voice.heldByPause = false;
+    alSourcePlay(voice.id);
+  }
+}
+
+void AlMixer::mix(const std::vector<StartedSound>& started, const ListenerPose& listener, bool gamePaused) {
+  glm::vec3 position = toAl(listener.position);
+  glm::vec3 forward = toAl(listener.forward), up = toAl(listener.up);
+  const ALfloat orientation[6] = {forward.x, forward.y, forward.z, up.x, up.y, up.z};
+  alListener3f(AL_POSITION, position.x, position.y, position.z);
+  alListenerfv(AL_ORIENTATION, orientation);
+
+  for (Voice& voice : voices_) {
+    if (!voice.busy) continue;
+    if (!voice.heldByPause) {
+      ALint state = AL_STOPPED;
+      alGetSourcei(voice.id, AL_SOURCE_STATE, &state);
+      if (state == AL_STOPPED) {
+        release(voice);
+        continue;
+      }
+    }
+    follow(voice, gamePaused);
+  }
+  for (const StartedSound& sound : started) start(sound, gamePaused);
+}
+
+}  // namespace engine

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "engine/audio/AudioSystem.h"
+
+namespace engine {
+
+// Plays what the audio sources start through the current OpenAL context: one OpenAL source (a voice) per
+// sound, following its object and its source's volume, pitch and mixer group, positional sources heard
+// from the listener. Voices are few; when all are busy the least important sound (highest priority
+// number, then the oldest) gives way, and a new sound less important than every playing one is dropped,
+// so a fight full of explosions never cuts the music.
+class AlMixer {
+ public:
+  static constexpr std::size_t kDefaultVoices = 32;
+
+  explicit AlMixer(std::size_t voices = kDefaultVoices);
+  ~AlMixer();
+  AlMixer(const AlMixer&) = delete;
+  AlMixer& operator=(const AlMixer&) = delete;
+
+  void mix(const std::vector<StartedSound>& started, const ListenerPose& listener, bool gamePaused);
+  std::size_t busyVoices() const;
+
+ private:
+  struct Voice {
+    unsigned id = 0;
+    Handle<AudioSource> owner;
+    std::shared_ptr<AudioClip> clip;
+    float volumeScale = 1.0f;
+    bool oneShot = false;
+    bool looping = false;
+    bool pausable = true;
+    bool heldByPause = false;
+    int priority = AudioSource::kDefaultPriority;
+    int stopCount = 0;
+    std::uint64_t order = 0;
+    bool busy = false;
+  };
+
+  void start(const StartedSound& sound, bool gamePaused);
+  Voice* voiceFor(int priority);
+  void follow(Voice& voice, bool gamePaused);
+  void release(Voice& voice);
+  unsigned bufferFor(const std::shared_ptr<AudioClip>& clip, bool mono);
+
+  std::vector<Voice> voices_;
+  std::map<std::pair<const AudioClip*, bool>, std::pair<std::shared_ptr<AudioClip>, unsigned>> buffers_;
+  std::uint64_t nextOrder_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/audio/AudioSource.h"
+#include "engine/core/EngineSystem.h"
+#include "engine/core/Handle.h"
+
+namespace engine {
+
+class AlMixer;
+
+// Where the ears are: world position and the directions the listener faces and has above.
+struct ListenerPose {
+  glm::vec3 position{0.0f};
+  glm::vec3 forward{0.0f, 0.0f, 1.0f};
+  glm::vec3 up{0.0f, 1.0f, 0.0f};
+};
+
+// A sound a source started this frame.
+struct StartedSound {
+  Handle<AudioSource> source;
+  AudioSource::Start start;
+};
+
+// The engine's audio: once a frame it gathers what the audio sources started and hands it to the output
+// when there is one (a sound device or a capture). Without an output nothing is heard, but what played is
+// still counted, so headless runs can report it.
+class AudioSystem : public EngineSystem {
+ public:
+  // The game counts as paused below this time scale; sources that do not ignore the pause are held.
+  static constexpr float kPausedTimeScale = 0.01f;
+
+  void render() override;
+
+  void setOutput(AlMixer* output) { output_ = output; }
+  // The listener of each frame (the camera); the origin facing +Z when unset.
+  void setListener(std::function<ListenerPose()> listener) { listener_ = std::move(listener); }
+
+  // Plays started so far, by clip name.
+  const std::map<std::string, int>& plays() const { return plays_; }
+  static bool gamePaused();
+
+ private:
+  std::vector<StartedSound> collect();
+
+  AlMixer* output_ = nullptr;
+  std::function<ListenerPose()> listener_;
+  std::unordered_map<const AudioSource*, std::pair<Handle<AudioSource>, int>> heard_;
+  std::map<std::string, int> plays_;
+};
+
+}  // namespace engine
