@@ -40,6 +40,10 @@ std::size_t AlMixer::busyVoices() const {
   return static_cast<std::size_t>(std::count_if(voices_.begin(), voices_.end(), [](const Voice& v) { return v.busy; }));
 }
 
+bool AlMixer::hears(const AudioSource& source) const {
+  return std::any_of(voices_.begin(), voices_.end(), [&](const Voice& v) { return v.busy && v.owner.get() == &source; });
+}
+
 unsigned AlMixer::bufferFor(const std::shared_ptr<AudioClip>& clip, bool mono) {
   // OpenAL places only mono sounds in space, so a stereo clip heard positionally gets a mixed-down copy.
   mono = mono && clip->channels == 2;

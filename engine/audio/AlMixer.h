@@ -26,6 +26,8 @@ class AlMixer {
 
   void mix(const std::vector<StartedSound>& started, const ListenerPose& listener, bool gamePaused);
   std::size_t busyVoices() const;
+  // Whether a voice is playing (or held by the pause) for that source.
+  bool hears(const AudioSource& source) const;
 
  private:
   struct Voice {
