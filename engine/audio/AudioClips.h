@@ -22,6 +22,7 @@ namespace engine {
 // clip hears the file.
 class AudioClips : public EngineSystem {
  public:
+  static constexpr int kFrameOrder = FrameOrder::kAudioClips;
   static constexpr float kSilentLength = 0.0f;
 
   // Folders searched in order; every clip handed out so far is read again from them.

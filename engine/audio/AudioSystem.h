@@ -35,6 +35,7 @@ struct StartedSound {
 // still counted, so headless runs can report it.
 class AudioSystem : public EngineSystem {
  public:
+  static constexpr int kFrameOrder = FrameOrder::kAudio;
   // The game counts as paused below this time scale; sources that do not ignore the pause are held.
   static constexpr float kPausedTimeScale = 0.01f;
 
