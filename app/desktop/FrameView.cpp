@@ -6,9 +6,11 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Object.h"
+#include "engine/core/Time.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/ModelInstance.h"
 #include "engine/render/RenderWorld.h"
 #include "engine/render/SkinnedMeshRenderer.h"
 
@@ -59,6 +61,16 @@ glm::vec4 FrameView::colourOf(const engine::Renderer& renderer) {
   return colour;
 }
 
+Pattern FrameView::patternNamed(const std::string& name) {
+  static const std::pair<const char*, Pattern> names[] = {
+      {"windows", Pattern::Windows}, {"asphalt", Pattern::Asphalt},   {"grass", Pattern::Grass},
+      {"leaves", Pattern::Leaves},   {"sidewalk", Pattern::Sidewalk}, {"water", Pattern::Water},
+      {"roof", Pattern::Roof},       {"stripes", Pattern::Stripes}};
+  for (const auto& [text, pattern] : names)
+    if (name == text) return pattern;
+  return Pattern::None;
+}
+
 FrameView FrameView::build(float aspect) {
   FrameView frame;
   const engine::RenderWorld* world = engine::Engine::current().findSystem<engine::RenderWorld>();
@@ -68,6 +80,7 @@ FrameView FrameView::build(float aspect) {
     frame.view = camera->viewMatrix();
     frame.projection = camera->projectionMatrix();
     frame.clearColour = camera->backgroundColor();
+    frame.eye = camera->transform().position();
   } else {
     frame.view = glm::lookAtLH(kFallbackEye, glm::vec3(0.0f), glm::vec3(0.0f, 1.0f, 0.0f));
     frame.projection = glm::perspectiveLH_NO(glm::radians(kFallbackFieldOfView), aspect, 0.3f, 1000.0f);
@@ -75,7 +88,9 @@ FrameView FrameView::build(float aspect) {
   }
 
   frame.ambient = kAmbient;
+  frame.time = static_cast<float>(engine::Time::time());
   if (const engine::Light* light = sun(world)) {
+    frame.outdoors = frame.hasCamera;
     frame.lightDirection = light->transform().forward();
     frame.lightColour = glm::vec3(light->color) * light->intensity;
   } else {
@@ -91,6 +106,12 @@ FrameView FrameView::build(float aspect) {
     item.mesh = meshOf(*renderer, item.model);
     if (!item.mesh || item.mesh->empty()) continue;
     item.colour = colourOf(*renderer);
+    if (engine::MaterialPtr material = renderer->sharedMaterial()) {
+      if (material->hasFloat(engine::ModelInstance::kEmission))
+        item.emission = material->getFloat(engine::ModelInstance::kEmission);
+      const std::string& pattern = material->getTexture(engine::ModelInstance::kPattern);
+      if (!pattern.empty()) item.pattern = static_cast<int>(patternNamed(pattern));
+    }
     if (item.colour.a <= 0.0f) continue;
     if (item.colour.a >= 1.0f) {
       frame.opaque.push_back(std::move(item));

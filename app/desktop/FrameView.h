@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -17,7 +18,14 @@ struct DrawItem {
   std::shared_ptr<const engine::Mesh> mesh;
   glm::mat4 model{1.0f};
   glm::vec4 colour{1.0f};
+  // How much the surface lights itself, and which procedural texture covers it (Pattern below).
+  float emission = 0.0f;
+  int pattern = 0;
 };
+
+// Procedural textures the lit shader draws over a material's colour, chosen by the material's
+// "_Pattern" name.
+enum class Pattern { None = 0, Windows, Asphalt, Grass, Leaves, Sidewalk, Water, Roof, Stripes };
 
 // What the 3D pass draws, read from the running engine's render world: the view of the main camera
 // (or of the first camera, or of a fixed overview when the scene has none), one directional light plus
@@ -35,6 +43,11 @@ struct FrameView {
   glm::mat4 projection{1.0f};
   glm::vec4 clearColour{0.0f, 0.0f, 0.0f, 1.0f};
   bool hasCamera = false;
+  glm::vec3 eye{0.0f};
+  // Game seconds, for surfaces that move (water).
+  float time = 0.0f;
+  // A 3D world with a sun gets sky, fog and shadows; menus keep their plain background.
+  bool outdoors = false;
   // The way the light travels (world space, unit length), its colour times intensity, and the ambient.
   glm::vec3 lightDirection{0.0f, -1.0f, 0.0f};
   glm::vec3 lightColour{0.0f};
@@ -46,6 +59,7 @@ struct FrameView {
   static FrameView build(float aspect);
   // The renderer's colour: its material's main colour tinted by the paint colour if it has one.
   static glm::vec4 colourOf(const engine::Renderer& renderer);
+  static Pattern patternNamed(const std::string& name);
 };
 
 }  // namespace mechshift::app

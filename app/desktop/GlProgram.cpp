@@ -66,5 +66,6 @@ void GlProgram::set(const char* name, const glm::mat3& value) const {
 void GlProgram::set(const char* name, glm::vec4 value) const { glUniform4fv(uniform(name), 1, glm::value_ptr(value)); }
 void GlProgram::set(const char* name, glm::vec3 value) const { glUniform3fv(uniform(name), 1, glm::value_ptr(value)); }
 void GlProgram::set(const char* name, int value) const { glUniform1i(uniform(name), value); }
+void GlProgram::set(const char* name, float value) const { glUniform1f(uniform(name), value); }
 
 }  // namespace mechshift::app

@@ -24,6 +24,7 @@ class GlProgram {
   void set(const char* name, glm::vec4 value) const;
   void set(const char* name, glm::vec3 value) const;
   void set(const char* name, int value) const;
+  void set(const char* name, float value) const;
 
  private:
   GLuint program_ = 0;

@@ -1,50 +1,59 @@
 #include "app/desktop/SceneRenderer.h"
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
+#include <glm/gtc/matrix_transform.hpp>
+
 #include "app/desktop/FrameView.h"
+#include "app/desktop/SceneShaders.h"
 #include "engine/render/Mesh.h"
 
 namespace mechshift::app {
 
 namespace {
 
-constexpr const char* kVertexShader = R"(#version 330 core
-layout(location = 0) in vec3 aPosition;
-layout(location = 1) in vec3 aNormal;
-uniform mat4 uModel;
-uniform mat4 uViewProjection;
-uniform mat3 uNormalMatrix;
-out vec3 vNormal;
-void main() {
-  vNormal = uNormalMatrix * aNormal;
-  gl_Position = uViewProjection * uModel * vec4(aPosition, 1.0);
-}
-)";
-
-constexpr const char* kFragmentShader = R"(#version 330 core
-in vec3 vNormal;
-uniform vec4 uColour;
-uniform vec3 uLightDirection;
-uniform vec3 uLightColour;
-uniform vec3 uAmbient;
-out vec4 fragColour;
-void main() {
-  vec3 n = normalize(vNormal);
-  float diffuse = max(dot(n, -uLightDirection), 0.0);
-  fragColour = vec4(uColour.rgb * (uAmbient + uLightColour * diffuse), uColour.a);
-}
-)";
-
 // Meshes the game let go of are freed in batches rather than checked every frame.
 constexpr long kSweepInterval = 120;
+// The sun's depth map covers this far around the point the camera looks at.
+constexpr float kShadowReach = 55.0f;
+constexpr GLsizei kShadowSize = 2048;
+constexpr glm::vec3 kZenith{0.22f, 0.45f, 0.82f};
+constexpr glm::vec3 kHorizon{0.72f, 0.82f, 0.93f};
+constexpr float kFogDensity = 0.0042f;
 
 }  // namespace
 
-SceneRenderer::SceneRenderer() : program_(kVertexShader, kFragmentShader) {}
+SceneRenderer::SceneRenderer()
+    : program_(shaders::kLitVertex, shaders::kLitFragment),
+      depth_(shaders::kDepthVertex, shaders::kDepthFragment),
+      sky_(shaders::kSkyVertex, shaders::kSkyFragment) {
+  glGenVertexArrays(1, &emptyVao_);
+  glGenTextures(1, &shadowMap_);
+  glBindTexture(GL_TEXTURE_2D, shadowMap_);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowSize, kShadowSize, 0, GL_DEPTH_COMPONENT, GL_FLOAT,
+               nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+  glGenFramebuffers(1, &shadowFbo_);
+  glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowMap_, 0);
+  glDrawBuffer(GL_NONE);
+  glReadBuffer(GL_NONE);
+  shadowsReady_ = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
 
 SceneRenderer::~SceneRenderer() {
   for (auto& [key, gpu] : meshes_) release(gpu);
+  glDeleteFramebuffers(1, &shadowFbo_);
+  glDeleteTextures(1, &shadowMap_);
+  glDeleteVertexArrays(1, &emptyVao_);
 }
 
 void SceneRenderer::release(GpuMesh& gpu) {
@@ -108,6 +117,8 @@ void SceneRenderer::drawItem(const DrawItem& item) {
   program_.set("uModel", item.model);
   program_.set("uNormalMatrix", glm::transpose(glm::inverse(linear)));
   program_.set("uColour", item.colour);
+  program_.set("uEmission", item.emission);
+  program_.set("uPattern", item.pattern);
   glBindVertexArray(gpu.vao);
   glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(gpu.indexCount), GL_UNSIGNED_INT, nullptr);
 }
@@ -123,15 +134,80 @@ void SceneRenderer::dropUnused() {
   }
 }
 
+glm::mat4 SceneRenderer::sunView(const FrameView& frame) const {
+  // Centred ahead of the camera, where most of what is seen lies, and snapped to whole texels so the
+  // shadows' edges do not crawl as the camera moves.
+  glm::mat4 toWorld = glm::inverse(frame.view);
+  glm::vec3 forward = glm::normalize(glm::vec3(toWorld[2]));
+  glm::vec3 centre = frame.eye + forward * (kShadowReach * 0.6f);
+  centre.y = std::max(0.0f, std::min(centre.y, frame.eye.y));
+  glm::vec3 up = std::abs(frame.lightDirection.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
+  glm::mat4 view = glm::lookAtLH(glm::vec3(0.0f), frame.lightDirection, up);
+  glm::vec4 c = view * glm::vec4(centre, 1.0f);
+  float texel = 2.0f * kShadowReach / static_cast<float>(kShadowSize);
+  c.x = std::floor(c.x / texel) * texel;
+  c.y = std::floor(c.y / texel) * texel;
+  glm::mat4 projection =
+      glm::orthoLH_NO(c.x - kShadowReach, c.x + kShadowReach, c.y - kShadowReach, c.y + kShadowReach, c.z - 200.0f,
+                      c.z + 200.0f);
+  return projection * view;
+}
+
+void SceneRenderer::drawShadows(const FrameView& frame, const glm::mat4& lightViewProjection) {
+  glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+  glViewport(0, 0, kShadowSize, kShadowSize);
+  glClear(GL_DEPTH_BUFFER_BIT);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(2.0f, 4.0f);
+  depth_.use();
+  depth_.set("uLightViewProjection", lightViewProjection);
+  for (const DrawItem& item : frame.opaque) {
+    if (item.emission >= 1.0f) continue;  // lamps and glows cast nothing worth the cost
+    const GpuMesh& gpu = upload(item.mesh);
+    if (gpu.indexCount == 0) continue;
+    depth_.set("uModel", item.model);
+    glBindVertexArray(gpu.vao);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(gpu.indexCount), GL_UNSIGNED_INT, nullptr);
+  }
+  glDisable(GL_POLYGON_OFFSET_FILL);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void SceneRenderer::drawSky(const FrameView& frame) {
+  glDisable(GL_CULL_FACE);
+  glDepthMask(GL_FALSE);
+  glDisable(GL_DEPTH_TEST);
+  sky_.use();
+  sky_.set("uInverseViewProjection", glm::inverse(frame.projection * frame.view));
+  sky_.set("uEye", frame.eye);
+  sky_.set("uSunDirection", frame.lightDirection);
+  sky_.set("uZenith", kZenith);
+  sky_.set("uHorizon", kHorizon);
+  glBindVertexArray(emptyVao_);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glDepthMask(GL_TRUE);
+}
+
 void SceneRenderer::draw(const FrameView& frame, glm::ivec2 viewport) {
   if (++framesSinceSweep_ >= kSweepInterval) {
     framesSinceSweep_ = 0;
     dropUnused();
   }
+  bool shadows = frame.outdoors && shadowsReady_ && shadowsEnabled_;
+  glm::mat4 lightViewProjection(1.0f);
+  if (shadows) {
+    lightViewProjection = sunView(frame);
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_TRUE);
+    drawShadows(frame, lightViewProjection);
+  }
+
   glViewport(0, 0, viewport.x, viewport.y);
   glClearColor(frame.clearColour.r, frame.clearColour.g, frame.clearColour.b, 1.0f);
   glDepthMask(GL_TRUE);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  if (frame.outdoors) drawSky(frame);
 
   // Our triangles wind clockwise seen from their front (left-handed space), which survives the
   // projection, so clockwise is front on screen too.
@@ -146,6 +222,18 @@ void SceneRenderer::draw(const FrameView& frame, glm::ivec2 viewport) {
   program_.set("uLightDirection", frame.lightDirection);
   program_.set("uLightColour", frame.lightColour);
   program_.set("uAmbient", frame.ambient);
+  program_.set("uEye", frame.eye);
+  program_.set("uOutdoors", frame.outdoors ? 1 : 0);
+  program_.set("uZenith", kZenith);
+  program_.set("uHorizon", kHorizon);
+  program_.set("uFogDensity", kFogDensity);
+  program_.set("uTime", frame.time);
+  program_.set("uLightViewProjection", lightViewProjection);
+  program_.set("uShadows", shadows ? 1 : 0);
+  program_.set("uShadowMap", 1);
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, shadowMap_);
+  glActiveTexture(GL_TEXTURE0);
   for (const DrawItem& item : frame.opaque) drawItem(item);
 
   glEnable(GL_BLEND);

@@ -18,7 +18,8 @@ namespace mechshift::app {
 struct DrawItem;
 struct FrameView;
 
-// Draws a FrameView: every mesh lit by one directional light plus ambient, in its material's colour.
+// Draws a FrameView: outdoors a sky gradient, the sun's shadow map and distance fog; every mesh lit by
+// the sun plus sky and ground ambient, in its material's colour with its procedural pattern and glow.
 // Meshes are uploaded once and kept while the game holds them.
 class SceneRenderer {
  public:
@@ -30,6 +31,8 @@ class SceneRenderer {
   // Clears the viewport to the camera's background and draws the frame's meshes.
   void draw(const FrameView& frame, glm::ivec2 viewport);
   std::size_t uploadedMeshCount() const { return meshes_.size(); }
+  // The sun's shadows cost a second pass over the scene; the lowest graphics quality goes without.
+  void setShadows(bool on) { shadowsEnabled_ = on; }
 
  private:
   struct GpuMesh {
@@ -45,9 +48,19 @@ class SceneRenderer {
   const GpuMesh& upload(const std::shared_ptr<const engine::Mesh>& mesh);
   void drawItem(const DrawItem& item);
   void dropUnused();
+  glm::mat4 sunView(const FrameView& frame) const;
+  void drawShadows(const FrameView& frame, const glm::mat4& lightViewProjection);
+  void drawSky(const FrameView& frame);
   static void release(GpuMesh& gpu);
 
   GlProgram program_;
+  GlProgram depth_;
+  GlProgram sky_;
+  GLuint emptyVao_ = 0;
+  GLuint shadowFbo_ = 0;
+  GLuint shadowMap_ = 0;
+  bool shadowsReady_ = false;
+  bool shadowsEnabled_ = true;
   std::unordered_map<const engine::Mesh*, GpuMesh> meshes_;
   long framesSinceSweep_ = 0;
 };

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/render/Mesh.h"
+
+namespace engine {
+
+// A surface of a model as its file describes it. Materials named "Paint" take the paint the game
+// chooses (the store's appearances), "Glow" ones light themselves (engine glow, eyes, lamps); `pattern`
+// names a procedural texture the renderer draws on the colour ("windows", "asphalt", "grass", ...).
+struct ModelMaterial {
+  std::string name;
+  glm::vec4 colour{1.0f};
+  float emission = 0.0f;
+  std::string pattern;
+};
+
+// One part of a model's tree in the engine's own axes (left-handed, +Y up, +Z forward).
+struct ModelNode {
+  std::string name;
+  int parent = -1;
+  glm::vec3 position{0.0f};
+  glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+  glm::vec3 scale{1.0f};
+  std::shared_ptr<const Mesh> mesh;
+  int material = -1;
+};
+
+// Key frames of one node property, linearly interpolated (rotations by slerp).
+struct ModelTrack {
+  enum class Property { Position, Rotation, Scale };
+  int node = 0;
+  Property property = Property::Rotation;
+  std::vector<float> times;
+  // xyz for position and scale; xyzw for rotation.
+  std::vector<glm::vec4> values;
+
+  glm::vec4 sample(float time) const;
+};
+
+struct ModelClip {
+  std::string name;
+  float length = 0.0f;
+  std::vector<ModelTrack> tracks;
+};
+
+// A model as loaded from a file: its nodes (parents before children), materials and clips. A stand-in
+// (shown where a model file is missing or broken) is a single bright box that says so by its flag.
+class Model {
+ public:
+  std::string name;
+  std::vector<ModelNode> nodes;
+  std::vector<ModelMaterial> materials;
+  std::vector<ModelClip> clips;
+  bool standIn = false;
+
+  const ModelClip* clip(std::string_view clipName) const;
+  int findNode(std::string_view nodeName) const;
+
+  // The visible box that replaces a model that cannot be loaded: magenta, so nobody takes it for art.
+  static std::shared_ptr<const Model> makeStandIn(std::string name);
+};
+
+}  // namespace engine
