@@ -12,6 +12,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ModelInstance.h"
 #include "engine/render/RenderWorld.h"
+#include "engine/render/Sky.h"
 #include "engine/render/SkinnedMeshRenderer.h"
 
 namespace mechshift::app {
@@ -21,7 +22,7 @@ namespace {
 // Without any light the scene still reads: a soft light from the upper left, as a sun would give.
 constexpr glm::vec3 kDefaultLightEuler{50.0f, -30.0f, 0.0f};
 constexpr float kDefaultLightIntensity = 0.8f;
-constexpr glm::vec3 kAmbient{0.34f, 0.36f, 0.40f};
+constexpr glm::vec3 kAmbient{0.42f, 0.44f, 0.48f};
 
 const engine::Camera* viewingCamera(const engine::RenderWorld* world) {
   if (const engine::Camera* main = engine::Camera::main()) return main;
@@ -90,7 +91,6 @@ FrameView FrameView::build(float aspect) {
   frame.ambient = kAmbient;
   frame.time = static_cast<float>(engine::Time::time());
   if (const engine::Light* light = sun(world)) {
-    frame.outdoors = frame.hasCamera;
     frame.lightDirection = light->transform().forward();
     frame.lightColour = glm::vec3(light->color) * light->intensity;
   } else {
@@ -98,6 +98,13 @@ FrameView FrameView::build(float aspect) {
     frame.lightColour = glm::vec3(kDefaultLightIntensity);
   }
   frame.lightDirection = glm::normalize(frame.lightDirection);
+  if (const engine::Sky* sky = engine::Sky::current(); sky && frame.hasCamera) {
+    frame.outdoors = true;
+    frame.shadows = sky->shadows;
+    frame.zenith = sky->zenith;
+    frame.horizon = sky->horizon;
+    frame.fogDensity = sky->fogDensity;
+  }
 
   if (!world) return frame;
   std::vector<std::pair<float, DrawItem>> seeThrough;

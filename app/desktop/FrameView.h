@@ -46,8 +46,12 @@ struct FrameView {
   glm::vec3 eye{0.0f};
   // Game seconds, for surfaces that move (water).
   float time = 0.0f;
-  // A 3D world with a sun gets sky, fog and shadows; menus keep their plain background.
+  // A scene with a Sky gets sky, fog and shadows; menus keep their plain background.
   bool outdoors = false;
+  bool shadows = false;
+  glm::vec3 zenith{0.0f};
+  glm::vec3 horizon{0.0f};
+  float fogDensity = 0.0f;
   // The way the light travels (world space, unit length), its colour times intensity, and the ambient.
   glm::vec3 lightDirection{0.0f, -1.0f, 0.0f};
   glm::vec3 lightColour{0.0f};

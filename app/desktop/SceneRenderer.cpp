@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -18,10 +19,7 @@ namespace {
 constexpr long kSweepInterval = 120;
 // The sun's depth map covers this far around the point the camera looks at.
 constexpr float kShadowReach = 55.0f;
-constexpr GLsizei kShadowSize = 2048;
-constexpr glm::vec3 kZenith{0.22f, 0.45f, 0.82f};
-constexpr glm::vec3 kHorizon{0.72f, 0.82f, 0.93f};
-constexpr float kFogDensity = 0.0042f;
+constexpr GLsizei kShadowSize = 1024;
 
 }  // namespace
 
@@ -40,6 +38,7 @@ SceneRenderer::SceneRenderer()
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+  makeNoise();
   glGenFramebuffers(1, &shadowFbo_);
   glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowMap_, 0);
@@ -49,7 +48,41 @@ SceneRenderer::SceneRenderer()
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
+void SceneRenderer::makeNoise() {
+  // Value noise on a 64-cell lattice, smoothly interpolated, tiling at the texture's edges.
+  constexpr int kCells = 64, kSide = 256;
+  std::vector<float> lattice(kCells * kCells);
+  std::uint32_t state = 12345u;
+  for (float& v : lattice) {
+    state = state * 1664525u + 1013904223u;
+    v = static_cast<float>(state >> 8) / static_cast<float>(1u << 24);
+  }
+  std::vector<std::uint8_t> texels(kSide * kSide);
+  for (int y = 0; y < kSide; ++y)
+    for (int x = 0; x < kSide; ++x) {
+      float fx = static_cast<float>(x) * kCells / kSide, fy = static_cast<float>(y) * kCells / kSide;
+      int x0 = static_cast<int>(fx), y0 = static_cast<int>(fy);
+      float tx = fx - static_cast<float>(x0), ty = fy - static_cast<float>(y0);
+      tx = tx * tx * (3.0f - 2.0f * tx);
+      ty = ty * ty * (3.0f - 2.0f * ty);
+      auto at = [&](int i, int j) { return lattice[static_cast<std::size_t>((j % kCells) * kCells + (i % kCells))]; };
+      float v = glm::mix(glm::mix(at(x0, y0), at(x0 + 1, y0), tx), glm::mix(at(x0, y0 + 1), at(x0 + 1, y0 + 1), tx), ty);
+      texels[static_cast<std::size_t>(y * kSide + x)] = static_cast<std::uint8_t>(v * 255.0f);
+    }
+  glGenTextures(1, &noise_);
+  glBindTexture(GL_TEXTURE_2D, noise_);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, kSide, kSide, 0, GL_RED, GL_UNSIGNED_BYTE, texels.data());
+  glGenerateMipmap(GL_TEXTURE_2D);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+}
+
 SceneRenderer::~SceneRenderer() {
+  glDeleteTextures(1, &noise_);
   for (auto& [key, gpu] : meshes_) release(gpu);
   glDeleteFramebuffers(1, &shadowFbo_);
   glDeleteTextures(1, &shadowMap_);
@@ -182,8 +215,8 @@ void SceneRenderer::drawSky(const FrameView& frame) {
   sky_.set("uInverseViewProjection", glm::inverse(frame.projection * frame.view));
   sky_.set("uEye", frame.eye);
   sky_.set("uSunDirection", frame.lightDirection);
-  sky_.set("uZenith", kZenith);
-  sky_.set("uHorizon", kHorizon);
+  sky_.set("uZenith", frame.zenith);
+  sky_.set("uHorizon", frame.horizon);
   glBindVertexArray(emptyVao_);
   glDrawArrays(GL_TRIANGLES, 0, 3);
   glDepthMask(GL_TRUE);
@@ -194,7 +227,7 @@ void SceneRenderer::draw(const FrameView& frame, glm::ivec2 viewport) {
     framesSinceSweep_ = 0;
     dropUnused();
   }
-  bool shadows = frame.outdoors && shadowsReady_ && shadowsEnabled_;
+  bool shadows = frame.outdoors && frame.shadows && shadowsReady_ && shadowsEnabled_;
   glm::mat4 lightViewProjection(1.0f);
   if (shadows) {
     lightViewProjection = sunView(frame);
@@ -224,15 +257,18 @@ void SceneRenderer::draw(const FrameView& frame, glm::ivec2 viewport) {
   program_.set("uAmbient", frame.ambient);
   program_.set("uEye", frame.eye);
   program_.set("uOutdoors", frame.outdoors ? 1 : 0);
-  program_.set("uZenith", kZenith);
-  program_.set("uHorizon", kHorizon);
-  program_.set("uFogDensity", kFogDensity);
+  program_.set("uZenith", frame.zenith);
+  program_.set("uHorizon", frame.horizon);
+  program_.set("uFogDensity", frame.fogDensity);
   program_.set("uTime", frame.time);
   program_.set("uLightViewProjection", lightViewProjection);
   program_.set("uShadows", shadows ? 1 : 0);
   program_.set("uShadowMap", 1);
+  program_.set("uNoise", 2);
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, shadowMap_);
+  glActiveTexture(GL_TEXTURE2);
+  glBindTexture(GL_TEXTURE_2D, noise_);
   glActiveTexture(GL_TEXTURE0);
   for (const DrawItem& item : frame.opaque) drawItem(item);
 

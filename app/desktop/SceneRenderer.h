@@ -51,6 +51,7 @@ class SceneRenderer {
   glm::mat4 sunView(const FrameView& frame) const;
   void drawShadows(const FrameView& frame, const glm::mat4& lightViewProjection);
   void drawSky(const FrameView& frame);
+  void makeNoise();
   static void release(GpuMesh& gpu);
 
   GlProgram program_;
@@ -59,6 +60,7 @@ class SceneRenderer {
   GLuint emptyVao_ = 0;
   GLuint shadowFbo_ = 0;
   GLuint shadowMap_ = 0;
+  GLuint noise_ = 0;
   bool shadowsReady_ = false;
   bool shadowsEnabled_ = true;
   std::unordered_map<const engine::Mesh*, GpuMesh> meshes_;

@@ -84,11 +84,10 @@ uniform int uShadows;
 out vec4 fragColour;
 
 float hash(vec2 p) { return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453); }
-float noise(vec2 p) {
-  vec2 i = floor(p), f = fract(p);
-  vec2 u = f * f * (3.0 - 2.0 * f);
-  return mix(mix(hash(i), hash(i + vec2(1, 0)), u.x), mix(hash(i + vec2(0, 1)), hash(i + vec2(1, 1)), u.x), u.y);
-}
+uniform sampler2D uNoise;
+// Smooth value noise in [0, 1] with a period of 64 units, read from a texture (far cheaper than
+// hashing in the shader on a software rasteriser).
+float noise(vec2 p) { return texture(uNoise, p / 64.0).r; }
 
 float shadow(vec3 n) {
   if (uShadows == 0) return 1.0;

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <functional>
+#include <utility>
 #include <stdexcept>
 
 #include <glm/gtc/type_ptr.hpp>
@@ -127,6 +128,10 @@ std::shared_ptr<const Mesh> readMesh(const tinygltf::Model& file, const tinygltf
     // One material per node: the first primitive's.
     if (material < 0) material = primitive.material;
   }
+  if (indices.size() % 3 != 0) throw LoadError("mesh " + source.name + " has a triangle with fewer than 3 corners");
+  // The mirror turns glTF's counter-clockwise fronts into faces whose cross product points inwards;
+  // swapping two corners of each triangle makes cross(b - a, c - a) face outwards again, as ours do.
+  for (std::size_t i = 0; i + 2 < indices.size(); i += 3) std::swap(indices[i + 1], indices[i + 2]);
   if (normals.size() != vertices.size()) normals.clear();
   auto mesh = std::make_shared<Mesh>(source.name.empty() ? "Mesh" : source.name);
   if (!mesh->set(std::move(vertices), std::move(indices), std::move(normals)))

@@ -21,6 +21,8 @@
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/ModelInstance.h"
+#include "engine/render/Sky.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -44,6 +46,8 @@
 #include "game/scenes/TransformationRig.h"
 #include "game/scenes/LevelContent.h"
 #include "game/scenes/LevelTable.h"
+#include "game/scenes/ModelDrivers.h"
+#include "game/scenes/Town.h"
 #include "game/scenes/RadarWidget.h"
 #include "game/scenes/SceneBodies.h"
 #include "game/scenes/SceneSound.h"
@@ -144,12 +148,14 @@ std::shared_ptr<const engine::AnimatorController> creatureController() {
 void buildWorld(engine::Scene& scene) {
   static const auto ground = std::make_shared<const engine::Mesh>(engine::Mesh::plane({400.0f, 400.0f}));
   engine::Object& floor = sceneBodies::solid(scene, "Ground", nullptr, ground, {0.30f, 0.36f, 0.28f, 1.0f}, {0.0f, 0.0f, 0.0f});
+  floor.getComponent<engine::MeshRenderer>()->sharedMaterial()->setTexture(engine::ModelInstance::kPattern, "grass");
   // A slab whose top is the ground plane, so walking forms stand on it.
   auto& slab = floor.addComponent<engine::BoxCollider>();
   slab.setSize({400.0f, 1.0f, 400.0f});
   slab.setCenter({0.0f, -0.5f, 0.0f});
   engine::Object& sun = scene.createObject("Sun");
   sun.addComponent<engine::Light>().intensity = 1.1f;
+  sun.addComponent<engine::Sky>();
   sun.transform().setEulerAngles({50.0f, 30.0f, 0.0f});
 }
 
@@ -283,7 +289,11 @@ void equipWalker(engine::Scene& scene, engine::Object& player, engine::Object& c
   capsule.setCenter({0.0f, kRobotHeight * 0.5f, 0.0f});
   player.addComponent<engine::Rigidbody>().setFreezeRotation(true);
   player.addComponent<engine::Animator>(robotController());
-  camera.addComponent<ThirdPersonOrbitCamBasic>().player = player;
+  auto& orbit = camera.addComponent<ThirdPersonOrbitCamBasic>();
+  orbit.player = player;
+  // Far enough behind and above that the robot stands in the lower third with the street ahead in view.
+  orbit.pivotOffset = {0.0f, 1.5f, 0.0f};
+  orbit.camOffset = {0.0f, 1.1f, -5.2f};
   auto& manager = player.addComponent<BasicBehaviour>();
   manager.playerCamera = camera;
   manager.BoostBtn = controls.sprint;
@@ -329,7 +339,10 @@ void buildForms(engine::Scene& scene, GameManager& manager, const Controls& cont
     engine::Object& player = scene.createObject(spec.name);
     player.setActive(false);
     player.setTag("Player");
-    player.addComponent<engine::MeshRenderer>(spec.mesh(), paint);
+    sceneModels::attach(player, spec.name,
+                        spec.walks ? ModelClipDriver::Kind::Humanoid
+                                   : (spec.creature ? ModelClipDriver::Kind::Creature : ModelClipDriver::Kind::Flyer),
+                        paint);
     HealthController& health = player.addComponent<HealthController>();
     health.isPlayer = true;  // player rules: the HUD health bar, no damage while the level is failing
     health.OnDead.addCall(manager.object(), "OnPlayerDead");
@@ -372,6 +385,7 @@ void buildForms(engine::Scene& scene, GameManager& manager, const Controls& cont
 
 void buildLevels(engine::Scene& scene, GameManager& manager, const LevelContent& content) {
   std::vector<LevelSpec> specs = loadLevelTable(engine::Paths::content() / "levels.json", kFormCount);
+  town::build(scene, town::clearanceFor(specs, engine::Paths::content() / "layouts.json"));
   // Without a table the scene still plays: one open level with the robot at the origin.
   if (specs.empty()) specs.emplace_back();
   manager.levels.clear();

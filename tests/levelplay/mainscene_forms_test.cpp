@@ -71,7 +71,8 @@ TEST_F(MainSceneFormsTest, RobotStandsOnTheGroundAndWalksAheadWithItsCameraBehin
 
   engine::Object& camera = *GameManager::ins->Players[0].PlayerCam;
   EXPECT_EQ(camera.getComponent<mechshift::ThirdPersonOrbitCamBasic>()->player.get(), &robot);
-  EXPECT_LT(glm::distance(camera.transform().position(), walked), 5.0f);
+  // Close behind, yet far enough that the robot stands in the lower third of the view.
+  EXPECT_LT(glm::distance(camera.transform().position(), walked), 7.0f);
 }
 
 TEST_F(MainSceneFormsTest, EnemiesAheadInViewGoOnTheRobotsAimListAndOnesOffToTheSideDoNot) {

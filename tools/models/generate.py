@@ -64,7 +64,7 @@ def humanoid(name, paint, trim, glow, scale=1.0, bulky=1.0, thrusters=True, robo
            material=light)
     if thrusters:
         pack = m.node("Backpack", chest, (0, 0.0, -0.2 * s),
-                      geometry=G().box((0.36 * s, 0.34 * s, 0.12 * s)), material=dark)
+                      geometry=G().box((0.36 * s, 0.34 * s, 0.12 * s)), material=body)
         for side, x in (("L", 0.11), ("R", -0.11)):
             m.node("Thruster" + side, pack, (x * s, -0.2 * s, -0.02 * s),
                    geometry=G().cylinder(0.05 * s, 0.08 * s, "y", 8), material=light)
@@ -342,7 +342,7 @@ def street_light(name):
 
 
 def models():
-    yield humanoid("Robot", (0.75, 0.78, 0.82), (0.2, 0.22, 0.26), (0.3, 0.9, 1.0))
+    yield humanoid("Robot", (0.75, 0.78, 0.82), (0.34, 0.36, 0.42), (0.3, 0.9, 1.0))
     yield jet("Jet", (0.75, 0.78, 0.82), (0.18, 0.2, 0.24), (1.0, 0.55, 0.15))
     yield creature("Dragon", (0.75, 0.78, 0.82), (0.85, 0.75, 0.55), (1.0, 0.8, 0.1))
     yield humanoid("EnemyRobot", (0.45, 0.15, 0.15), (0.12, 0.12, 0.14), (1.0, 0.2, 0.1), scale=1.15, bulky=1.3,

@@ -1,0 +1,145 @@
+#include "game/scenes/ModelDrivers.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/anim/Animator.h"
+#include "engine/core/Find.h"
+#include "engine/core/Object.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+#include "engine/render/ModelAnimation.h"
+#include "engine/render/ModelInstance.h"
+#include "game/player/HealthController.h"
+
+namespace mechshift {
+
+namespace {
+
+// "Speed" at and above which the humanoid walks, runs and sprints.
+constexpr float kWalkFrom = 0.08f;
+constexpr float kRunFrom = 0.6f;
+constexpr float kSprintFrom = 1.3f;
+// Airborne longer than a jump lasts: the thrusters hold it up.
+constexpr float kHoverAfter = 1.2f;
+constexpr float kHurtSeconds = 0.4f;
+
+}  // namespace
+
+void ModelClipDriver::start() {
+  animation_ = object().getComponent<engine::ModelAnimation>();
+  if (engine::Object* owner = object().parent()) {
+    animator_ = owner->getComponent<engine::Animator>();
+    health_ = owner->getComponent<HealthController>();
+  }
+  lastPosition_ = transform().position();
+}
+
+const char* ModelClipDriver::humanoidClip(float dt) {
+  if (animator_) {
+    engine::AnimatorStateInfo state = animator_->currentStateInfo();
+    if (state.isName("Missile") || state.isName("Power")) return "attack";
+    if (!animator_->getBool("Grounded")) {
+      airborneFor_ += dt;
+      return airborneFor_ > kHoverAfter ? "hover" : "jump";
+    }
+    airborneFor_ = 0.0f;
+    float speed = animator_->getFloat("Speed");
+    if (speed >= kSprintFrom) return "sprint";
+    if (speed >= kRunFrom) return "run";
+    if (speed >= kWalkFrom) return "walk";
+    return "idle";
+  }
+  // Without an animator (enemies, people) the model walks at the pace its owner moves.
+  glm::vec3 now = transform().position();
+  glm::vec3 moved = now - lastPosition_;
+  lastPosition_ = now;
+  float pace = dt > 0.0f ? glm::length(glm::vec2(moved.x, moved.z)) / dt : 0.0f;
+  if (pace > 4.5f) return "run";
+  if (pace > 0.3f) return "walk";
+  return "idle";
+}
+
+const char* ModelClipDriver::creatureClip() {
+  if (animator_ && !animator_->getBool("run") && std::abs(animator_->getFloat("Vertical")) < 0.1f) return "glide";
+  return "fly";
+}
+
+void ModelClipDriver::update() {
+  engine::ModelAnimation* animation = animation_.get();
+  if (!animation) return;
+  float dt = engine::Time::deltaTime();
+  if (HealthController* health = health_.get()) {
+    if (health->isDead) {
+      animation->play(kind == Kind::Creature ? "die" : "death", false);
+      return;
+    }
+    if (lastHealth_ >= 0.0f && health->CurrentHealth < lastHealth_) hurtFor_ = kHurtSeconds;
+    lastHealth_ = health->CurrentHealth;
+  }
+  if (hurtFor_ > 0.0f) {
+    hurtFor_ -= dt;
+    if (animation->play(kind == Kind::Creature ? "hit" : "hurt", false, 0.05f)) return;
+  }
+  switch (kind) {
+    case Kind::Humanoid:
+      animation->play(humanoidClip(dt));
+      break;
+    case Kind::Creature:
+      animation->play(creatureClip(), true, 0.4f);
+      break;
+    case Kind::Flyer:
+      animation->play("fly");
+      break;
+    case Kind::Vehicle: {
+      glm::vec3 now = transform().position();
+      float pace = dt > 0.0f ? glm::length(now - lastPosition_) / dt : 0.0f;
+      lastPosition_ = now;
+      animation->play("drive");
+      // Wheels of radius 0.36 turn once per 2.26 m; the clip turns them once per 0.6 s.
+      animation->speed = pace * 0.6f / 2.26f;
+      break;
+    }
+  }
+}
+
+void TurretAim::start() {
+  turret_ = object().find("Root/Hull/Turret");
+  barrel_ = object().find("Root/Hull/Turret/Barrel");
+}
+
+void TurretAim::lateUpdate() {
+  engine::Object* turret = turret_.get();
+  engine::Object* player = engine::Find::withTag("Player");
+  if (!turret || !player || !turret->parent()) return;
+  // The player's position in the hull's own space decides the turret's yaw.
+  glm::vec3 local = glm::inverse(turret->parent()->transform().localToWorld()) *
+                    glm::vec4(player->transform().position(), 1.0f);
+  float want = glm::degrees(std::atan2(local.x, local.z));
+  float have = turret->transform().localEulerAngles().y;
+  float delta = std::remainder(want - have, 360.0f);
+  float step = turnSpeed * engine::Time::deltaTime();
+  have += std::clamp(delta, -step, step);
+  turret->transform().setLocalEulerAngles({0.0f, have, 0.0f});
+  if (engine::Object* barrel = barrel_.get()) {
+    float flat = std::sqrt(local.x * local.x + local.z * local.z);
+    float pitch = -glm::degrees(std::atan2(local.y - 1.2f, std::max(flat, 1.0f)));
+    barrel->transform().setLocalEulerAngles({std::clamp(pitch, -25.0f, 5.0f), 0.0f, 0.0f});
+  }
+}
+
+namespace sceneModels {
+
+engine::Object& attach(engine::Object& owner, std::string_view model, ModelClipDriver::Kind kind,
+                       engine::MaterialPtr paint) {
+  engine::Object& object = owner.scene().createObject("Model", &owner);
+  engine::ModelInstance::build(object, model, std::move(paint));
+  object.addComponent<ModelClipDriver>().kind = kind;
+  if (object.find("Root/Hull/Turret")) object.addComponent<TurretAim>();
+  return object;
+}
+
+}  // namespace sceneModels
+}  // namespace mechshift

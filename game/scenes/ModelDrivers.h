@@ -1,0 +1,64 @@
+#pragma once
+
+#include <memory>
+#include <string_view>
+
+#include "engine/core/Component.h"
+#include "engine/core/Handle.h"
+#include "engine/render/Material.h"
+
+namespace engine {
+class Animator;
+class ModelAnimation;
+class Object;
+}  // namespace engine
+
+namespace mechshift {
+
+class HealthController;
+
+// Chooses what a model plays from what its owner is doing: the humanoid's animator parameters
+// ("Speed", "Grounded", its attack states), its health (hurt, death), a vehicle's own motion (wheels
+// turn while it moves), a flyer's flight. It sits on the model's object, under its owner.
+class ModelClipDriver : public engine::Component {
+ public:
+  enum class Kind { Humanoid, Flyer, Creature, Vehicle };
+  Kind kind = Kind::Humanoid;
+
+  void start() override;
+  void update() override;
+
+ private:
+  const char* humanoidClip(float dt);
+  const char* creatureClip();
+
+  engine::Handle<engine::ModelAnimation> animation_;
+  engine::Handle<engine::Animator> animator_;
+  engine::Handle<HealthController> health_;
+  float lastHealth_ = -1.0f;
+  float hurtFor_ = 0.0f;
+  float airborneFor_ = 0.0f;
+  glm::vec3 lastPosition_{0.0f};
+};
+
+// Turns a tank model's "Turret" node to face the player and raises its "Barrel" toward them.
+class TurretAim : public engine::Component {
+ public:
+  float turnSpeed = 60.0f;  // degrees per second
+  void start() override;
+  void lateUpdate() override;
+
+ private:
+  engine::Handle<engine::Object> turret_;
+  engine::Handle<engine::Object> barrel_;
+};
+
+namespace sceneModels {
+
+// Puts the named model under `owner` as a child called "Model", drawn with `paint` on its painted parts,
+// with the clip driver of that kind (tanks also aim their turret). Returns the model's object.
+engine::Object& attach(engine::Object& owner, std::string_view model, ModelClipDriver::Kind kind,
+                       engine::MaterialPtr paint = nullptr);
+
+}  // namespace sceneModels
+}  // namespace mechshift

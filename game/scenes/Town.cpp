@@ -1,0 +1,300 @@
+#include "game/scenes/Town.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <string>
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/quaternion.hpp>
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Log.h"
+#include "engine/core/Object.h"
+#include "engine/core/Scene.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ModelInstance.h"
+#include "engine/render/ModelLibrary.h"
+#include "game/scenes/LevelTable.h"
+
+namespace mechshift::town {
+
+namespace {
+
+constexpr float kHalfWorld = 200.0f;
+constexpr float kBlock = 40.0f;
+constexpr float kStreet = 10.0f;
+constexpr float kSidewalk = 3.0f;
+constexpr float kWallHeight = 9.0f;
+
+// The town's own dice: a hash of the lot, so the game's seeded generator (and every replay) is untouched.
+float lotRandom(int x, int z, int salt) {
+  std::uint32_t h = static_cast<std::uint32_t>(x * 73856093) ^ static_cast<std::uint32_t>(z * 19349663) ^
+                    static_cast<std::uint32_t>(salt * 83492791);
+  h ^= h >> 13;
+  h *= 0x5bd1e995u;
+  h ^= h >> 15;
+  return static_cast<float>(h & 0xffffffu) / static_cast<float>(0x1000000u);
+}
+
+float distanceToBox(glm::vec2 p, glm::vec2 centre, glm::vec2 half) {
+  glm::vec2 d = glm::max(glm::abs(p - centre) - half, glm::vec2(0.0f));
+  return glm::length(d);
+}
+
+glm::vec2 xz(const nlohmann::json& pair) {
+  if (!pair.is_array() || pair.size() < 2 || !pair[0].is_number() || !pair[1].is_number()) return glm::vec2(0.0f);
+  return {pair[0].get<float>(), pair[1].get<float>()};
+}
+
+std::vector<glm::vec2> points(const nlohmann::json& list) {
+  std::vector<glm::vec2> out;
+  if (list.is_array())
+    for (const auto& p : list) out.push_back(xz(p));
+  return out;
+}
+
+// Static geometry is gathered per material and drawn as one mesh each: a town of a few hundred parts
+// costs a dozen draws.
+class Batches {
+ public:
+  void add(const engine::MaterialPtr& material, std::shared_ptr<const engine::Mesh> mesh, const glm::mat4& place) {
+    parts_[material].push_back({mesh.get(), place});
+    keep_.push_back(std::move(mesh));
+  }
+  void addModel(const engine::Model& model, const glm::mat4& place) {
+    std::vector<glm::mat4> world(model.nodes.size());
+    for (std::size_t i = 0; i < model.nodes.size(); ++i) {
+      const engine::ModelNode& n = model.nodes[i];
+      glm::mat4 local = glm::translate(glm::mat4(1.0f), n.position) * glm::mat4_cast(n.rotation) *
+                        glm::scale(glm::mat4(1.0f), n.scale);
+      world[i] = (n.parent >= 0 ? world[static_cast<std::size_t>(n.parent)] : place) * local;
+      if (n.mesh) add(engine::ModelInstance::materialFor(model, n.material), n.mesh, world[i]);
+    }
+  }
+  void emit(engine::Scene& scene, engine::Object& parent, const std::string& name) {
+    int i = 0;
+    for (auto& [material, parts] : parts_) {
+      auto mesh = std::make_shared<const engine::Mesh>(engine::Mesh::merge(parts, name));
+      scene.createObject(name + std::to_string(++i), &parent).addComponent<engine::MeshRenderer>(mesh, material);
+    }
+    parts_.clear();
+    keep_.clear();
+  }
+
+ private:
+  std::map<engine::MaterialPtr, std::vector<engine::Mesh::Part>> parts_;
+  std::vector<std::shared_ptr<const engine::Mesh>> keep_;
+};
+
+engine::MaterialPtr material(const std::string& name, glm::vec4 colour, const char* pattern = nullptr,
+                             float emission = 0.0f) {
+  auto m = std::make_shared<engine::Material>(name);
+  m->setColor(colour);
+  if (pattern) m->setTexture(engine::ModelInstance::kPattern, pattern);
+  if (emission > 0.0f) m->setFloat(engine::ModelInstance::kEmission, emission);
+  return m;
+}
+
+std::shared_ptr<const engine::Mesh> unitBox() {
+  static const auto box = std::make_shared<const engine::Mesh>(engine::Mesh::box(glm::vec3(1.0f)));
+  return box;
+}
+
+glm::mat4 boxAt(glm::vec3 centre, glm::vec3 size, float yaw = 0.0f) {
+  return glm::translate(glm::mat4(1.0f), centre) * glm::rotate(glm::mat4(1.0f), glm::radians(yaw), {0, 1, 0}) *
+         glm::scale(glm::mat4(1.0f), size);
+}
+
+void solidBox(engine::Scene& scene, engine::Object& parent, const std::string& name, glm::vec3 centre, glm::vec3 size) {
+  engine::Object& o = scene.createObject(name, &parent);
+  o.transform().setLocalPosition(centre);
+  o.addComponent<engine::BoxCollider>().setSize(size);
+}
+
+}  // namespace
+
+void Clearance::addPath(const std::vector<glm::vec2>& path, bool closed) {
+  for (std::size_t i = 0; i + 1 < path.size(); ++i) segments.emplace_back(path[i], path[i + 1]);
+  if (closed && path.size() > 2) segments.emplace_back(path.back(), path.front());
+  if (path.size() == 1) addDisc(path.front(), 0.0f);
+}
+
+bool Clearance::blocks(glm::vec2 centre, glm::vec2 half, float margin) const {
+  for (const auto& [c, r] : discs)
+    if (distanceToBox(c, centre, half) < r + margin) return true;
+  for (const auto& [a, b] : segments) {
+    float length = glm::length(b - a);
+    int steps = std::max(1, static_cast<int>(std::ceil(length)));
+    for (int i = 0; i <= steps; ++i)
+      if (distanceToBox(glm::mix(a, b, static_cast<float>(i) / static_cast<float>(steps)), centre, half) < margin)
+        return true;
+  }
+  return false;
+}
+
+Clearance clearanceFor(const std::vector<LevelSpec>& levels, const std::filesystem::path& layouts) {
+  Clearance clearance;
+  for (const LevelSpec& level : levels) clearance.addDisc({level.position.x, level.position.z}, kStartPlaza);
+  std::ifstream in(layouts);
+  if (!in) return clearance;
+  nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
+  if (doc.is_discarded() || !doc.is_object()) {
+    engine::Log::warning("Town: " + layouts.filename().string() + " cannot be read; only level starts are kept open");
+    return clearance;
+  }
+  if (doc.contains("levels") && doc["levels"].is_array())
+    for (const auto& level : doc["levels"]) {
+      if (!level.is_object() || !level.contains("groups") || !level["groups"].is_array()) continue;
+      for (const auto& group : level["groups"]) {
+        if (!group.is_object()) continue;
+        if (group.contains("positions"))
+          for (glm::vec2 p : points(group["positions"])) clearance.addDisc(p, 0.0f);
+        if (group.contains("area") && group["area"].is_object()) {
+          const auto& area = group["area"];
+          float radius = area.contains("radius") && area["radius"].is_number() ? area["radius"].get<float>() : 0.0f;
+          clearance.addDisc(xz(area.value("center", nlohmann::json())), radius);
+        }
+        if (group.contains("route")) clearance.addPath(points(group["route"]), true);
+      }
+    }
+  if (doc.contains("ambient") && doc["ambient"].is_object()) {
+    const auto& ambient = doc["ambient"];
+    if (ambient.contains("traffic") && ambient["traffic"].is_array())
+      for (const auto& t : ambient["traffic"])
+        if (t.is_object() && t.contains("route")) clearance.addPath(points(t["route"]), true);
+    if (ambient.contains("pedestrians") && ambient["pedestrians"].is_array())
+      for (const auto& p : ambient["pedestrians"])
+        if (p.is_object()) clearance.addPath({xz(p.value("from", nlohmann::json())), xz(p.value("to", nlohmann::json()))}, false);
+  }
+  return clearance;
+}
+
+void build(engine::Scene& scene, const Clearance& clearance) {
+  engine::Object& root = scene.createObject("Town");
+  engine::Object& solids = scene.createObject("Buildings", &root);
+  Batches batches;
+
+  const auto asphalt = material("Asphalt", {0.2f, 0.2f, 0.22f, 1.0f}, "asphalt");
+  const auto marking = material("Marking", {0.9f, 0.9f, 0.85f, 1.0f});
+  const auto pavement = material("Sidewalk", {0.62f, 0.6f, 0.57f, 1.0f}, "sidewalk");
+  const auto water = material("Water", {0.18f, 0.38f, 0.55f, 1.0f}, "water");
+  const auto wall = material("Wall", {0.5f, 0.48f, 0.45f, 1.0f}, "sidewalk");
+  const glm::vec4 facades[] = {{0.78f, 0.72f, 0.62f, 1.0f}, {0.62f, 0.64f, 0.68f, 1.0f}, {0.72f, 0.52f, 0.42f, 1.0f},
+                               {0.85f, 0.83f, 0.78f, 1.0f}, {0.48f, 0.52f, 0.58f, 1.0f}, {0.66f, 0.58f, 0.5f, 1.0f}};
+  std::vector<engine::MaterialPtr> facade;
+  for (std::size_t i = 0; i < std::size(facades); ++i)
+    facade.push_back(material("Facade" + std::to_string(i), facades[i], "windows"));
+  const auto roofTop = material("RoofUnit", {0.35f, 0.35f, 0.37f, 1.0f});
+
+  const int lines = static_cast<int>(2.0f * kHalfWorld / kBlock);
+  // Streets: one strip along each grid line both ways, dashes down the middle between crossings.
+  for (int i = 1; i < lines; ++i) {
+    float at = -kHalfWorld + kBlock * static_cast<float>(i);
+    batches.add(asphalt, unitBox(), boxAt({at, 0.01f, 0.0f}, {kStreet, 0.02f, 2.0f * kHalfWorld}));
+    batches.add(asphalt, unitBox(), boxAt({0.0f, 0.012f, at}, {2.0f * kHalfWorld, 0.02f, kStreet}));
+    for (int j = 0; j < lines; ++j) {
+      float mid = -kHalfWorld + kBlock * (static_cast<float>(j) + 0.5f);
+      for (float d : {-12.0f, -4.0f, 4.0f, 12.0f}) {
+        batches.add(marking, unitBox(), boxAt({at, 0.03f, mid + d}, {0.25f, 0.02f, 3.0f}));
+        batches.add(marking, unitBox(), boxAt({mid + d, 0.03f, at}, {3.0f, 0.02f, 0.25f}));
+      }
+      // Zebra crossings just before each crossing.
+      float cross = -kHalfWorld + kBlock * static_cast<float>(j + 1);
+      if (j + 1 < lines)
+        for (int s = -3; s <= 3; ++s) {
+          batches.add(marking, unitBox(), boxAt({at + static_cast<float>(s) * 1.3f, 0.031f, cross - 7.0f}, {0.7f, 0.02f, 2.5f}));
+          batches.add(marking, unitBox(), boxAt({cross - 7.0f, 0.031f, at + static_cast<float>(s) * 1.3f}, {2.5f, 0.02f, 0.7f}));
+        }
+    }
+  }
+
+  std::shared_ptr<const engine::Model> tree = engine::ModelLibrary::get("Tree");
+  std::shared_ptr<const engine::Model> tallTree = engine::ModelLibrary::get("TreeTall");
+  std::shared_ptr<const engine::Model> lamp = engine::ModelLibrary::get("StreetLight");
+  auto placeModel = [&](const engine::Model& model, glm::vec3 at, float yaw) {
+    batches.addModel(model, glm::translate(glm::mat4(1.0f), at) * glm::rotate(glm::mat4(1.0f), glm::radians(yaw), {0, 1, 0}));
+  };
+
+  bool lakeMade = false;
+  int buildings = 0;
+  for (int bx = 0; bx < lines; ++bx) {
+    for (int bz = 0; bz < lines; ++bz) {
+      glm::vec2 centre{-kHalfWorld + kBlock * (static_cast<float>(bx) + 0.5f),
+                       -kHalfWorld + kBlock * (static_cast<float>(bz) + 0.5f)};
+      float inner = kBlock - kStreet;  // block between the streets' edges
+      // Sidewalk round the block; the inside is lots (or a park where the ground must stay open).
+      batches.add(pavement, unitBox(), boxAt({centre.x, 0.04f, centre.y}, {inner, 0.08f, inner}));
+      float lotArea = inner - 2.0f * kSidewalk;
+      // Street lights at the block's corners, trees along its sides.
+      for (int c = 0; c < 4; ++c) {
+        glm::vec2 corner = centre + glm::vec2((c & 1) ? 1.0f : -1.0f, (c & 2) ? 1.0f : -1.0f) * (inner * 0.5f - 0.8f);
+        if (!clearance.blocks(corner, glm::vec2(0.3f), 1.5f))
+          placeModel(*lamp, {corner.x, 0.08f, corner.y}, (c & 1) ? 90.0f : 270.0f);
+      }
+      for (int side = 0; side < 4; ++side)
+        for (float t : {-0.25f, 0.25f}) {
+          glm::vec2 along = side < 2 ? glm::vec2(t * inner, (side ? 1.0f : -1.0f) * (inner * 0.5f - 1.4f))
+                                     : glm::vec2((side == 3 ? 1.0f : -1.0f) * (inner * 0.5f - 1.4f), t * inner);
+          glm::vec2 at = centre + along;
+          if (lotRandom(bx * 8 + side, bz, static_cast<int>(t * 8.0f)) < 0.65f && !clearance.blocks(at, glm::vec2(1.0f), 2.0f))
+            placeModel(lotRandom(bx, bz, side) < 0.5f ? *tree : *tallTree, {at.x, 0.08f, at.y},
+                       lotRandom(bx, bz, side + 9) * 360.0f);
+        }
+
+      // A lake in the first open block far enough from the middle of town.
+      if (!lakeMade && glm::length(centre) > 120.0f && !clearance.blocks(centre, glm::vec2(lotArea * 0.5f), 2.0f) &&
+          lotRandom(bx, bz, 7) < 0.3f) {
+        lakeMade = true;
+        batches.add(water, unitBox(), boxAt({centre.x, 0.09f, centre.y}, {lotArea, 0.02f, lotArea}));
+        continue;
+      }
+      // Four lots per block; each gets a building unless the ground there must stay open.
+      for (int lot = 0; lot < 4; ++lot) {
+        int lx = lot & 1, lz = lot >> 1;
+        glm::vec2 lotCentre = centre + glm::vec2(lx ? 1.0f : -1.0f, lz ? 1.0f : -1.0f) * (lotArea * 0.25f);
+        float r0 = lotRandom(bx * 2 + lx, bz * 2 + lz, 1), r1 = lotRandom(bx * 2 + lx, bz * 2 + lz, 2);
+        float r2 = lotRandom(bx * 2 + lx, bz * 2 + lz, 3);
+        glm::vec2 half{lotArea * 0.25f - 0.6f - r0 * 1.5f, lotArea * 0.25f - 0.6f - r1 * 1.5f};
+        if (clearance.blocks(lotCentre, half, kMargin)) {
+          if (!clearance.blocks(lotCentre, glm::vec2(1.0f), 2.0f) && r2 < 0.5f)
+            placeModel(*tallTree, {lotCentre.x, 0.08f, lotCentre.y}, r0 * 360.0f);
+          continue;
+        }
+        // Taller towards the middle of town, low at the edges.
+        float central = 1.0f - std::min(1.0f, glm::length(lotCentre) / kHalfWorld);
+        float height = std::round((6.0f + r2 * r2 * 30.0f * (0.4f + central)) / 3.2f) * 3.2f + 0.4f;
+        glm::vec3 size{half.x * 2.0f, height, half.y * 2.0f};
+        glm::vec3 at{lotCentre.x, height * 0.5f + 0.08f, lotCentre.y};
+        const auto& skin = facade[static_cast<std::size_t>(r1 * static_cast<float>(facade.size())) % facade.size()];
+        batches.add(skin, unitBox(), boxAt(at, size));
+        // A ledge, and some roof plant on the taller ones.
+        batches.add(roofTop, unitBox(), boxAt({at.x, height + 0.08f + 0.2f, at.z}, {size.x + 0.3f, 0.4f, size.z + 0.3f}));
+        if (height > 12.0f)
+          batches.add(roofTop, unitBox(),
+                      boxAt({at.x + (r0 - 0.5f) * size.x * 0.4f, height + 1.2f, at.z + (r1 - 0.5f) * size.z * 0.4f},
+                            {size.x * 0.3f, 1.8f, size.z * 0.25f}));
+        solidBox(scene, solids, "Building" + std::to_string(++buildings), at, size);
+      }
+    }
+  }
+
+  // The edge of the world: a wall all round, solid like the buildings.
+  for (int side = 0; side < 4; ++side) {
+    bool alongX = side < 2;
+    float at = (side % 2 ? 1.0f : -1.0f) * (kHalfWorld + 1.0f);
+    glm::vec3 centre = alongX ? glm::vec3(0.0f, kWallHeight * 0.5f, at) : glm::vec3(at, kWallHeight * 0.5f, 0.0f);
+    glm::vec3 size = alongX ? glm::vec3(2.0f * kHalfWorld + 4.0f, kWallHeight, 2.0f) : glm::vec3(2.0f, kWallHeight, 2.0f * kHalfWorld + 4.0f);
+    batches.add(wall, unitBox(), boxAt(centre, size));
+    solidBox(scene, solids, "Wall" + std::to_string(side + 1), centre, size);
+  }
+  batches.emit(scene, root, "TownMesh");
+}
+
+}  // namespace mechshift::town

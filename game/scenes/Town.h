@@ -1,0 +1,45 @@
+#pragma once
+
+#include <filesystem>
+#include <utility>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+namespace engine {
+class Scene;
+}
+
+namespace mechshift {
+
+struct LevelSpec;
+
+namespace town {
+
+// Ground the town must leave open: every level's start, and every enemy position, spawn area, patrol
+// route and pedestrian walk the level layouts name, each with a margin.
+struct Clearance {
+  std::vector<std::pair<glm::vec2, float>> discs;
+  std::vector<std::pair<glm::vec2, glm::vec2>> segments;
+
+  void addDisc(glm::vec2 centre, float radius) { discs.emplace_back(centre, radius); }
+  void addPath(const std::vector<glm::vec2>& points, bool closed);
+  // Whether a footprint (centre, half size on x/z) comes closer than `margin` to anything kept open.
+  bool blocks(glm::vec2 centre, glm::vec2 halfSize, float margin) const;
+};
+
+// Open ground around each level's start, so the form has room and enemies ahead of it are seen.
+constexpr float kStartPlaza = 24.0f;
+// Distance buildings keep from enemy placements, routes and walks.
+constexpr float kMargin = 6.0f;
+
+// The clearance from the level table and the layout file (content/layouts.json, which may be absent).
+Clearance clearanceFor(const std::vector<LevelSpec>& levels, const std::filesystem::path& layouts);
+
+// Streets and crossings on a 40-unit grid, sidewalks, blocks of windowed buildings of varied height (solid,
+// so walkers, cars and the navigation mesh go around them), trees, street lights, a park and a lake where
+// the ground is open, and a wall around the edge of the world. The same ground always gives the same town.
+void build(engine::Scene& scene, const Clearance& clearance);
+
+}  // namespace town
+}  // namespace mechshift

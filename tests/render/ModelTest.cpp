@@ -1,0 +1,166 @@
+// Models from glTF files: the shipped ones load whole, a player's file of the same name wins, broken
+// or missing files give a visible stand-in and a log line naming the model, and node clips move parts.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/core/Object.h"
+#include "engine/platform/DataDirectory.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ModelAnimation.h"
+#include "engine/render/ModelInstance.h"
+#include "engine/render/ModelLibrary.h"
+#include "engine/render/ModelLoader.h"
+#include "tests/support/EngineFixture.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class ModelTest : public mechshift::testing::EngineTest {
+ protected:
+  void SetUp() override {
+    previous_ = engine::DataDirectory::path();
+    engine::DataDirectory::set(dir_.path());
+    engine::ModelLibrary::clear();
+  }
+  void TearDown() override {
+    engine::ModelLibrary::clear();
+    engine::DataDirectory::set(previous_);
+  }
+  fs::path userModels() {
+    fs::create_directories(dir_.path() / "models");
+    return dir_.path() / "models";
+  }
+
+  mechshift::testing::TempDir dir_;
+  fs::path previous_;
+};
+
+TEST_F(ModelTest, ShippedModelsLoadWithTheirPartsAndClips) {
+  struct Case {
+    const char* name;
+    const char* part;
+    std::vector<const char*> clips;
+  } cases[] = {
+      {"Robot", "ThighL", {"idle", "walk", "run", "sprint", "jump", "hover", "aim", "attack", "hurt", "death"}},
+      {"Jet", "EngineGlowL", {"fly"}},
+      {"Dragon", "WingTipR", {"fly", "glide", "hit", "die"}},
+      {"Car", "WheelFL", {"drive"}},
+      {"Tank", "Barrel", {"drive"}},
+      {"EnemyRobot", "Head", {"walk", "death"}},
+      {"Pedestrian", "Head", {"walk"}},
+      {"CarWreck", "Body", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto model = engine::ModelLibrary::get(c.name);
+    ASSERT_TRUE(model);
+    EXPECT_FALSE(model->standIn);
+    EXPECT_GE(model->findNode(c.part), 0);
+    for (const char* clip : c.clips) EXPECT_TRUE(model->clip(clip)) << clip;
+    // Parents come before children, so a tree can be built in one pass.
+    for (std::size_t i = 0; i < model->nodes.size(); ++i) EXPECT_LT(model->nodes[i].parent, static_cast<int>(i));
+  }
+  EXPECT_FALSE(log.containsPrefix("Model "));
+}
+
+TEST_F(ModelTest, LeftAndRightSurviveTheChangeOfAxes) {
+  // glTF's +X is the model's left; ours is its right. The generator puts "L" parts on glTF's +X.
+  auto model = engine::ModelLibrary::get("Robot");
+  int left = model->findNode("ShoulderL"), right = model->findNode("ShoulderR");
+  ASSERT_GE(left, 0);
+  EXPECT_LT(model->nodes[static_cast<std::size_t>(left)].position.x, 0.0f);
+  EXPECT_GT(model->nodes[static_cast<std::size_t>(right)].position.x, 0.0f);
+  // Triangles still face outwards: the chest's top faces up after the mirror.
+  const auto& mesh = *model->nodes[static_cast<std::size_t>(model->findNode("Hips"))].mesh;
+  bool anyUp = false;
+  for (std::size_t t = 0; t + 2 < mesh.indices().size(); t += 3) {
+    glm::vec3 a = mesh.vertices()[mesh.indices()[t]], b = mesh.vertices()[mesh.indices()[t + 1]],
+              c = mesh.vertices()[mesh.indices()[t + 2]];
+    glm::vec3 n = glm::cross(b - a, c - a);
+    if (n.y > 0.0f && a.y > 0.0f && b.y > 0.0f && c.y > 0.0f) anyUp = true;
+  }
+  EXPECT_TRUE(anyUp);
+}
+
+TEST_F(ModelTest, APlayersFileOfTheSameNameReplacesTheShippedOne) {
+  fs::copy_file(engine::ModelLibrary::contentFile("Tree"), userModels() / "Robot.gltf");
+  fs::copy_file(engine::ModelLibrary::contentFile("Tree").replace_extension(".bin"), userModels() / "Tree.bin");
+  auto model = engine::ModelLibrary::get("Robot");
+  EXPECT_FALSE(model->standIn);
+  EXPECT_GE(model->findNode("Crown"), 0);
+  EXPECT_LT(model->findNode("ThighL"), 0);
+}
+
+TEST_F(ModelTest, BrokenOrMissingFilesGiveAStandInAndSaySoByName) {
+  std::ofstream(userModels() / "Truncated.gltf") << R"({"asset": {"version": "2.0"}, "nodes": [)";
+  // Valid JSON whose accessor reaches past its buffer.
+  std::ofstream(userModels() / "Overrun.gltf") << R"({"asset": {"version": "2.0"}, "scene": 0,
+    "scenes": [{"nodes": [0]}], "nodes": [{"mesh": 0}],
+    "meshes": [{"primitives": [{"attributes": {"POSITION": 0}}]}],
+    "accessors": [{"bufferView": 0, "componentType": 5126, "count": 300, "type": "VEC3"}],
+    "bufferViews": [{"buffer": 0, "byteLength": 36}],
+    "buffers": [{"byteLength": 36, "uri": "data:application/octet-stream;base64,AAAAAAAAAAAAAAAAAACAPwAAAAAAAAAAAAAAAAAAgD8AAAAA"}]})";
+  std::ofstream(userModels() / "Empty.gltf") << R"({"asset": {"version": "2.0"}, "scene": 0, "scenes": [{"nodes": [0]}],
+    "nodes": [{"name": "Nothing"}]})";
+  for (const char* name : {"Truncated", "Overrun", "Empty", "NoSuchModel"}) {
+    SCOPED_TRACE(name);
+    auto model = engine::ModelLibrary::get(name);
+    ASSERT_TRUE(model);
+    EXPECT_TRUE(model->standIn);
+    ASSERT_EQ(model->nodes.size(), 1u);
+    EXPECT_TRUE(model->nodes[0].mesh && !model->nodes[0].mesh->empty());
+    EXPECT_TRUE(log.containsPrefix(std::string("Model ") + name + " cannot be loaded"));
+  }
+  // Reported once, then the stand-in is kept.
+  log.clear();
+  engine::ModelLibrary::get("NoSuchModel");
+  EXPECT_FALSE(log.containsPrefix("Model "));
+}
+
+TEST_F(ModelTest, InstancesDrawEveryPartAndPaintThePaintedOnes) {
+  auto paint = std::make_shared<engine::Material>("Chosen");
+  engine::Object& root = make("Robot");
+  auto* animation = engine::ModelInstance::build(root, "Robot", paint);
+  ASSERT_TRUE(animation);
+  engine::Object* torso = root.find("Root/Hips/Torso");
+  engine::Object* hips = root.find("Root/Hips");
+  ASSERT_TRUE(torso && hips);
+  EXPECT_EQ(torso->getComponent<engine::MeshRenderer>()->sharedMaterial(), paint);
+  EXPECT_NE(hips->getComponent<engine::MeshRenderer>()->sharedMaterial(), paint);
+  // A second instance shares the model's own materials.
+  engine::Object& other = make("Other");
+  engine::ModelInstance::build(other, "Robot");
+  EXPECT_EQ(other.find("Root/Hips")->getComponent<engine::MeshRenderer>()->sharedMaterial(),
+            hips->getComponent<engine::MeshRenderer>()->sharedMaterial());
+}
+
+TEST_F(ModelTest, ClipsMovePartsAndCrossFadeFromOneToTheNext) {
+  engine::Object& root = make("Robot");
+  auto* animation = engine::ModelInstance::build(root, "Robot");
+  engine::Object* thigh = root.find("Root/Hips/ThighL");
+  ASSERT_TRUE(animation && thigh);
+  const glm::quat rest = thigh->transform().localRotation();
+  EXPECT_FALSE(animation->play("no such clip"));
+  ASSERT_TRUE(animation->play("sprint", true, 0.0f));
+  frames(8);
+  glm::quat a = thigh->transform().localRotation();
+  EXPECT_GT(std::abs(glm::angle(a * glm::inverse(rest))), glm::radians(10.0f));
+  frames(8);
+  EXPECT_GT(std::abs(glm::angle(thigh->transform().localRotation() * glm::inverse(a))), glm::radians(10.0f));
+
+  // Into a pose held still: part way there after one frame of the fade, there once it is over.
+  ASSERT_TRUE(animation->play("jump", false, 0.5f));
+  frames(1);
+  glm::quat early = thigh->transform().localRotation();
+  seconds(1.0);
+  glm::quat held = thigh->transform().localRotation();
+  EXPECT_GT(std::abs(glm::angle(held * glm::inverse(early))), glm::radians(5.0f));
+  frames(10);
+  EXPECT_LT(std::abs(glm::angle(thigh->transform().localRotation() * glm::inverse(held))), glm::radians(0.5f));
+}
+
+}  // namespace
