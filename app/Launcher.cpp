@@ -1,5 +1,6 @@
 #include "app/Launcher.h"
 
+#include <algorithm>
 #include <iostream>
 
 #include "app/cli/CommandLine.h"
@@ -25,7 +26,8 @@ int runInWindow(Options options) {
   window.stopRequested = &StopSignal::requested;
   for (const ScreenshotRequest& shot : o.screenshots) window.screenshots.push_back({shot.seconds, shot.file});
   window.frameLog = o.frameLog;
-  if (ReplayPlayer* replay = session.replay()) window.beforeFrame = [replay](long frame) { replay->beginFrame(frame); };
+  if (auto end = session.replayEndFrame()) window.frameLimit = std::min(window.frameLimit.value_or(*end), *end);
+  window.beforeFrame = [&session](long frame) { session.beforeFrame(frame); };
   int code = DesktopFrontEnd().run(session.engine(), window);
   session.finish();
   return code;

@@ -39,6 +39,13 @@ double parseSeconds(const std::string& name, const std::string& value) {
   return seconds;
 }
 
+long parseInterval(const std::string& name, const std::string& value) {
+  long frames = 0;
+  if (!parseWhole(value, frames) || frames < 1)
+    throw UsageError(name + " needs a whole number of frames (1 or more), got '" + value + "'");
+  return frames;
+}
+
 std::uint64_t parseSeed(const std::string& name, const std::string& value) {
   std::uint64_t seed = 0;
   if (!parseWhole(value, seed)) throw UsageError(name + " needs a non-negative integer, got '" + value + "'");
@@ -86,6 +93,8 @@ const std::vector<OptionSpec>& optionTable() {
       {"--help", false, [](Options& o, auto&, auto&) { o.help = true; }},
       {"--version", false, [](Options& o, auto&, auto&) { o.version = true; }},
       {"--list-targets", false, [](Options& o, auto&, auto&) { o.listTargets = true; }},
+      {"--autoplay", false, [](Options& o, auto&, auto&) { o.autoplay = true; }},
+      {"--hash-every", true, [](Options& o, auto& n, auto& v) { o.hashEvery = parseInterval(n, v); }},
       {"--analytics-file", true, [](Options& o, auto& n, auto& v) { requireNonEmpty(n, v); o.analyticsFile = v; }},
       {"--data-dir", true, [](Options& o, auto& n, auto& v) { requireNonEmpty(n, v); o.dataDir = v; }},
       {"--frames", true, [](Options& o, auto& n, auto& v) { o.frames = parseFrames(n, v); }},
@@ -180,7 +189,9 @@ std::string CommandLine::usage() {
          "                     (neither: 10 s, or 1 s past the replay's last step if later)\n"
          "  --scene NAME       start in this scene instead of build index 0\n"
          "  --replay FILE      feed input from a replay file\n"
-         "  --record FILE      write a replay of a desktop session\n"
+         "  --record FILE      write the run's input (player, bot or window) as a replay file\n"
+         "  --autoplay         the bot plays the level; the run ends 2 s after the result panel shows\n"
+         "  --hash-every N     log the state hash every N frames\n"
          "  --report FILE      on exit, write a JSON snapshot of the game\n"
          "  --audio-capture FILE  headless: mix the game's sound (no sound card) into a WAV file\n"
          "  --log FILE         also write the log there, one line per event\n"

@@ -31,6 +31,10 @@ struct Options {
   bool version = false;
   // Print every clickable replay target (object path) as it appears, with the run time it appeared at.
   bool listTargets = false;
+  // The bot plays the current level; the run ends 2 s after the level's result panel shows.
+  bool autoplay = false;
+  // Log the state hash every this many frames.
+  std::optional<long> hashEvery;
   std::optional<std::string> dataDir;
   std::optional<long> frames;
   std::optional<double> seconds;

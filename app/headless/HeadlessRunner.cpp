@@ -22,21 +22,24 @@ HeadlessRunner::HeadlessRunner(Options options) : session_(std::move(options)) {
     frameLimit_ = *o.frames;
   else if (o.seconds)
     frameLimit_ = framesFor(*o.seconds);
+  else if (auto end = session_.replayEndFrame())
+    frameLimit_ = *end;
   else
     frameLimit_ = std::max(framesFor(kDefaultSeconds), session_.replay() ? session_.replay()->lastFrame() + framesFor(1.0) : 0L);
+  // A replay's end step ends the run early, whatever the limit.
+  if (auto end = session_.replayEndFrame()) frameLimit_ = std::min(frameLimit_, *end);
 }
 
 int HeadlessRunner::run() {
   session_.start();
   auto& engine = session_.engine();
-  ReplayPlayer* replay = session_.replay();
   const auto& captureFile = session_.options().audioCapture;
   // Headless play has no sound device; a capture listens through the loopback device instead.
   std::unique_ptr<AudioCapture> capture;
   if (captureFile) capture = AudioCapture::open(engine.system<engine::AudioSystem>());
   for (long frame = 1; frame <= frameLimit_; ++frame) {
     if (engine.quitRequested() || StopSignal::requested()) break;
-    if (replay) replay->beginFrame(frame);
+    session_.beforeFrame(frame);
     engine.step(kFrameStep);
     if (capture) capture->advance(kFrameStep);
   }

@@ -37,15 +37,21 @@ long ReplayPlayer::framesFor(double seconds, double frameStep) {
 
 long ReplayPlayer::frameAt(double time) const { return std::max(1L, framesFor(time, frameStep_)); }
 
-long ReplayPlayer::endFrame(const ReplayStep& step, long startFrame) const {
+long ReplayPlayer::releaseFrame(const ReplayStep& step, long startFrame) const {
   // Counted from the start frame, so a step at time 0 (played in frame 1) lasts as long as any other.
   return startFrame + std::max(1L, framesFor(step.duration, frameStep_));
 }
 
 long ReplayPlayer::lastFrame() const {
   long last = 0;
-  for (const auto& step : script_.steps()) last = std::max(last, endFrame(step, frameAt(step.time)));
+  for (const auto& step : script_.steps()) last = std::max(last, step.action == ReplayStep::Action::End ? frameAt(step.time) : releaseFrame(step, frameAt(step.time)));
   return last;
+}
+
+std::optional<long> ReplayPlayer::endFrame() const {
+  auto time = script_.endTime();
+  if (!time) return std::nullopt;
+  return frameAt(*time);
 }
 
 void ReplayPlayer::beginFrame(long frame) {
@@ -56,10 +62,13 @@ void ReplayPlayer::beginFrame(long frame) {
 
 void ReplayPlayer::start(const ReplayStep& step, long frame) {
   auto& input = engine::InputSystem::get();
-  long until = endFrame(step, frame);
+  long until = releaseFrame(step, frame);
   switch (step.action) {
     case ReplayStep::Action::Click:
       click(step);
+      break;
+    case ReplayStep::Action::End:
+      // The runner stops at endFrame(); nothing to feed.
       break;
     case ReplayStep::Action::Press:
     case ReplayStep::Action::Hold: {

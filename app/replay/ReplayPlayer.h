@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <optional>
 #include <string>
 
 #include "app/replay/ReplayScript.h"
@@ -24,12 +25,14 @@ class ReplayPlayer {
   void beginFrame(long frame);
   // The frame in which the last step ends (0 for an empty replay).
   long lastFrame() const;
+  // The run's last frame as the replay's end step gives it, if it has one.
+  std::optional<long> endFrame() const;
   // Whole frames of `frameStep` needed to cover `seconds` (a hair's tolerance for decimal times).
   static long framesFor(double seconds, double frameStep);
 
  private:
   long frameAt(double time) const;
-  long endFrame(const ReplayStep& step, long startFrame) const;
+  long releaseFrame(const ReplayStep& step, long startFrame) const;
   void start(const ReplayStep& step, long frame);
   void click(const ReplayStep& step) const;
   void releaseDue(long frame);

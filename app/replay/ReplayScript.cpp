@@ -63,6 +63,14 @@ class LineParser {
     if (words.size() != count) fail(std::string("expected '") + form + "'");
   }
 
+  // Button and axis names may hold spaces ("Aim Shoulder", "Mouse X"): the name is every word from the
+  // third up to the `trailing` numbers at the end of the line.
+  static std::string nameBefore(const std::vector<std::string_view>& words, std::size_t trailing) {
+    const std::string_view& first = words[2];
+    const std::string_view& last = words[words.size() - 1 - trailing];
+    return std::string(first.data(), static_cast<std::size_t>(last.data() + last.size() - first.data()));
+  }
+
   ReplayStep parse(std::string_view content) const {
     auto words = splitWords(content);
     if (words.size() < 2) fail("expected a time and an action");
@@ -76,20 +84,20 @@ class LineParser {
       step.action = ReplayStep::Action::Click;
       step.target = std::string(trim(content.substr(words[2].data() - content.data())));
     } else if (action == "press") {
-      expectWords(words, 3, "TIME press BUTTON");
+      if (words.size() < 3) fail("expected 'TIME press BUTTON'");
       step.action = ReplayStep::Action::Press;
-      step.target = std::string(words[2]);
+      step.target = nameBefore(words, 0);
     } else if (action == "hold") {
-      expectWords(words, 4, "TIME hold BUTTON SECONDS");
+      if (words.size() < 4) fail("expected 'TIME hold BUTTON SECONDS'");
       step.action = ReplayStep::Action::Hold;
-      step.target = std::string(words[2]);
-      step.duration = duration(words[3]);
+      step.target = nameBefore(words, 1);
+      step.duration = duration(words.back());
     } else if (action == "axis") {
-      expectWords(words, 5, "TIME axis AXIS VALUE SECONDS");
+      if (words.size() < 5) fail("expected 'TIME axis AXIS VALUE SECONDS'");
       step.action = ReplayStep::Action::Axis;
-      step.target = std::string(words[2]);
-      step.value = number<float>(words[3], "axis value");
-      step.duration = duration(words[4]);
+      step.target = nameBefore(words, 2);
+      step.value = number<float>(words[words.size() - 2], "axis value");
+      step.duration = duration(words.back());
     } else if (action == "key") {
       expectWords(words, 4, "TIME key KEY SECONDS");
       step.action = ReplayStep::Action::Key;
@@ -98,8 +106,11 @@ class LineParser {
       if (!key || *key == engine::KeyCode::None) fail("unknown key '" + std::string(words[2]) + "'");
       step.key = *key;
       step.duration = duration(words[3]);
+    } else if (action == "end") {
+      expectWords(words, 2, "TIME end");
+      step.action = ReplayStep::Action::End;
     } else {
-      fail("unknown action '" + std::string(action) + "' (click, press, hold, axis or key)");
+      fail("unknown action '" + std::string(action) + "' (click, press, hold, axis, key or end)");
     }
     return step;
   }
@@ -128,6 +139,12 @@ ReplayScript ReplayScript::parse(std::string_view text, const std::string& sourc
   std::stable_sort(script.steps_.begin(), script.steps_.end(),
                    [](const ReplayStep& a, const ReplayStep& b) { return a.time < b.time; });
   return script;
+}
+
+std::optional<double> ReplayScript::endTime() const {
+  for (const auto& step : steps_)
+    if (step.action == ReplayStep::Action::End) return step.time;
+  return std::nullopt;
 }
 
 ReplayScript ReplayScript::load(const std::string& path) {

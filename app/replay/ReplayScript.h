@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -11,7 +12,7 @@ namespace mechshift::app {
 
 // One line of a replay: at `time` seconds of run time, do `action` on `target`.
 struct ReplayStep {
-  enum class Action { Click, Press, Hold, Axis, Key };
+  enum class Action { Click, Press, Hold, Axis, Key, End };
 
   double time = 0.0;
   Action action = Action::Press;
@@ -42,6 +43,7 @@ class ReplayError : public std::runtime_error {
 //   2.0  hold Sprint 2.5           button held for 2.5 s
 //   3.0  axis Vertical 1.0 1.5     axis at 1.0 for 1.5 s, then 0
 //   4.0  key K 0.2                 key held for 0.2 s (names as engine::keyCodeFromName reads them)
+//   9.5  end                       the run's last frame (written by --record); steps after it never play
 class ReplayScript {
  public:
   // `source` names the text in error messages (usually the file name).
@@ -49,6 +51,8 @@ class ReplayScript {
   static ReplayScript load(const std::string& path);
 
   const std::vector<ReplayStep>& steps() const { return steps_; }
+  // The time of the earliest end step, if there is one.
+  std::optional<double> endTime() const;
   bool empty() const { return steps_.empty(); }
 
  private:

@@ -3,7 +3,9 @@
 #include "app/cli/CommandLine.h"
 #include "app/cli/ContentCheck.h"
 #include "app/cli/PathCheck.h"
+#include "app/replay/ReplayRecorder.h"
 #include "app/replay/ReplayTargets.h"
+#include "app/session/StateHashLog.h"
 #include "app/session/LogFile.h"
 #include "app/session/RunReport.h"
 #include "engine/core/Engine.h"
@@ -25,7 +27,6 @@ GameSession::GameSession(Options options) : options_(std::move(options)) {
   // A run starts from a clean process, also when it is not the first in this one (tests).
   engine::ProcessState::reset();
   ContentCheck::require(engine::Paths::content());
-  if (options_.record) throw UsageError("--record: recording a session is not available in this build yet");
   if (options_.replay) replay_.emplace(ReplayScript::load(*options_.replay), kFrameStep);
 
   dataDir_ = options_.dataDir ? std::filesystem::path(*options_.dataDir) : engine::DataDirectory::defaultPath();
@@ -33,6 +34,7 @@ GameSession::GameSession(Options options) : options_(std::move(options)) {
   if (options_.report) PathCheck::writableFile(*options_.report, "report");
   if (options_.audioCapture) PathCheck::writableFile(*options_.audioCapture, "audio capture");
   if (options_.log) PathCheck::writableFile(*options_.log, "log file");
+  if (options_.record) PathCheck::writableFile(*options_.record, "recorded replay");
   if (options_.frameLog) PathCheck::writableFile(*options_.frameLog, "frame log");
   for (const ScreenshotRequest& shot : options_.screenshots) PathCheck::writableFile(shot.file, "screenshot");
 
@@ -59,6 +61,7 @@ void GameSession::start() {
   if (options_.analyticsFile && !sdk::Analytics::instance().setEventFile(*options_.analyticsFile))
     throw UsageError("--analytics-file needs a plain file name, got '" + *options_.analyticsFile + "'");
   if (options_.listTargets) engine_->system<ReplayTargets>();
+  if (options_.hashEvery) engine_->system<StateHashLog>().setInterval(*options_.hashEvery);
 
   // Built before frame 1, so a replay step at time 0 already finds the scene's objects.
   auto& scenes = engine_->scenes();
@@ -67,11 +70,23 @@ void GameSession::start() {
   else
     scenes.loadScene(0);
   scenes.processRequests(0.0f);
+  if (options_.record) recorder_ = std::make_unique<ReplayRecorder>(*options_.record, kFrameStep);
+}
+
+void GameSession::beforeFrame(long frame) {
+  if (replay_) replay_->beginFrame(frame);
+  // Last, so it notes everything fed for this frame.
+  if (recorder_) recorder_->beginFrame(frame);
+}
+
+std::optional<long> GameSession::replayEndFrame() const {
+  return replay_ ? replay_->endFrame() : std::nullopt;
 }
 
 void GameSession::finish() {
   engine::Prefs::save();
   if (options_.report) RunReport::write(*options_.report, RunReport::build(*engine_));
+  if (recorder_) recorder_->finish(engine_->clock().frameCount);
 }
 
 void GameSession::openData() {

@@ -14,6 +14,7 @@ class Engine;
 namespace mechshift::app {
 
 class LogFile;
+class ReplayRecorder;
 
 // One run of the game from the command line, whatever front end steps its frames.
 //
@@ -30,6 +31,11 @@ class GameSession {
   GameSession& operator=(const GameSession&) = delete;
 
   void start();
+  // Feeds the input of `frame` (numbered from 1) just before it is stepped: the replay's steps, then
+  // notes it all for --record. Front ends call it after their own input is fed.
+  void beforeFrame(long frame);
+  // The last frame a replay with an end step asks for.
+  std::optional<long> replayEndFrame() const;
   void finish();
 
   engine::Engine& engine() { return *engine_; }
@@ -49,6 +55,7 @@ class GameSession {
   std::optional<ReplayPlayer> replay_;
   std::unique_ptr<engine::Engine> engine_;
   std::unique_ptr<LogFile> logFile_;
+  std::unique_ptr<ReplayRecorder> recorder_;
 };
 
 }  // namespace mechshift::app

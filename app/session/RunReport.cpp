@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <stdexcept>
 
+#include "app/session/StateHash.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/Prefs.h"
@@ -38,6 +39,7 @@ nlohmann::ordered_json RunReport::build(engine::Engine& engine) {
   report["activeScene"] = engine.scenes().activeScene().name();
   report["frame"] = engine.clock().frameCount;
   report["timeScale"] = engine.clock().timeScale;
+  report["stateHash"] = StateHash::text(StateHash::of(engine));
   report["prefs"] = nlohmann::ordered_json(engine::Prefs::toJson());
   const nlohmann::json sections = engine::ReportRegistry::collect();
   for (const auto& [section, value] : sections.items()) report[section] = nlohmann::ordered_json(value);

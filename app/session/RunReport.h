@@ -10,7 +10,8 @@ class Engine;
 
 namespace mechshift::app {
 
-// The JSON snapshot a run leaves behind: {"activeScene", "frame", "timeScale", "prefs": {every key},
+// The JSON snapshot a run leaves behind: {"activeScene", "frame", "timeScale", "stateHash" (StateHash),
+// "prefs": {every key},
 // then every section of engine::ReportRegistry}. Floats are written with the shortest text that reads
 // back as the same float (0.1, not 0.10000000149011612), so reports are readable and compare exactly.
 class RunReport {

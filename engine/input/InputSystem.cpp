@@ -115,6 +115,17 @@ void InputSystem::releaseAll() {
   for (auto& [name, axis] : axes_) axis.fed = 0.0f;
 }
 
+InputSystem::Held InputSystem::held() const {
+  Held out;
+  for (const auto& [name, edge] : buttons_)
+    if (edge.physical() || edge.pendingDown) out.buttons.push_back(name);
+  for (std::size_t i = 0; i < keys_.size(); ++i)
+    if (keys_[i].physical() || keys_[i].pendingDown) out.keys.push_back(static_cast<KeyCode>(i));
+  for (const auto& [name, axis] : axes_)
+    if (float raw = axis.raw(); raw != 0.0f) out.axes.emplace_back(name, raw);
+  return out;
+}
+
 void InputSystem::setAxisFromSource(std::string_view name, const void* source, float value) {
   auto& sources = axisEntry(name).sources;
   auto it = std::find_if(sources.begin(), sources.end(), [&](const auto& s) { return s.first == source; });

@@ -54,6 +54,15 @@ class InputSystem : public EngineSystem {
   // Lets go of everything the front end holds (focus lost); touch sources are left alone.
   void releaseAll();
 
+  // What every source together holds for the coming frame (a tap that came and went since the last
+  // frame counts as held): what a replay must feed to give that frame the same input. Names in order.
+  struct Held {
+    std::vector<std::string> buttons;
+    std::vector<KeyCode> keys;
+    std::vector<std::pair<std::string, float>> axes;  // raw values other than 0
+  };
+  Held held() const;
+
   // Feeding from a touch control; `source` identifies the control (its address).
   void setAxisFromSource(std::string_view name, const void* source, float value);
   void setButtonFromSource(std::string_view name, const void* source, bool down);

@@ -4,6 +4,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Object.h"
+#include "engine/core/ProcessState.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RaycastTarget.h"
 #include "engine/ui/RectTransform.h"
@@ -25,6 +26,13 @@ bool slide(Slider& slider, glm::vec2 screenPoint) {
   return true;
 }
 
+std::function<void(Button&)>& clickObserver() {
+  static std::function<void(Button&)> observer;
+  return observer;
+}
+
+const ProcessState::Registration kReset{[] { clickObserver() = nullptr; }};
+
 void countByName(Object& object, std::string_view name, Object*& found, int& count) {
   if (object.name() == name) {
     found = &object;
@@ -44,6 +52,7 @@ bool UiInput::clickAt(glm::vec2 screenPoint) {
 
 bool UiInput::click(Button& button) {
   if (!button.interactable() || !button.isActiveAndEnabled()) return false;
+  if (clickObserver()) clickObserver()(button);
   button.onClick.raise();
   return true;
 }
@@ -54,6 +63,8 @@ bool UiInput::clickAsPointer(Button& button) {
   if (UiTraversal::pointerHandlerFor(UiTraversal::topmostTargetAt(*center)) != &button) return false;
   return click(button);
 }
+
+void UiInput::setClickObserver(std::function<void(Button&)> observer) { clickObserver() = std::move(observer); }
 
 Object* UiInput::objectAt(glm::vec2 screenPoint) { return UiTraversal::topmostTargetAt(screenPoint); }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string_view>
 
@@ -24,6 +25,10 @@ class UiInput {
   // Clicks the button the way a pointer would, at its screen centre through the same hit test as
   // clickAt: a button that is hidden, covered by another element or on no shown canvas is not clicked.
   static bool clickAsPointer(Button& button);
+
+  // Told of every click a button accepts (pointer, replay, bot), just before its listeners run, so a
+  // recorder can name the button while it still exists. One observer at a time; empty for none.
+  static void setClickObserver(std::function<void(Button&)> observer);
 
   // The topmost element hit at the point, or null.
   static Object* objectAt(glm::vec2 screenPoint);

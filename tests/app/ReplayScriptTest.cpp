@@ -19,9 +19,13 @@ TEST(ReplayScript, ParsesEveryActionCommentsAndBlankLines) {
       "2.0  hold Sprint 2.5\n"
       "3  axis Vertical -1.0 1.5\n"
       "4.0  key K 0.2\n"
-      "5 click Level Button 3\n");
+      "5 click Level Button 3\n"
+      "6 hold Aim Shoulder 0.5\n"
+      "6 axis Mouse X 0.3 0.1\n"
+      "9 end\n"
+      "7 end\n");
   const auto& s = script.steps();
-  ASSERT_EQ(s.size(), 6u);
+  ASSERT_EQ(s.size(), 10u);
   EXPECT_EQ(s[0].action, Action::Click);
   EXPECT_EQ(s[0].target, "MainMenu/btnPlay");
   EXPECT_DOUBLE_EQ(s[0].time, 0.5);
@@ -38,6 +42,13 @@ TEST(ReplayScript, ParsesEveryActionCommentsAndBlankLines) {
   EXPECT_EQ(s[4].target, "K");
   EXPECT_EQ(s[4].key, engine::KeyCode::K);
   EXPECT_EQ(s[5].target, "Level Button 3");
+  // Button and axis names may hold spaces; the numbers are the last words.
+  EXPECT_EQ(s[6].target, "Aim Shoulder");
+  EXPECT_DOUBLE_EQ(s[6].duration, 0.5);
+  EXPECT_EQ(s[7].target, "Mouse X");
+  EXPECT_FLOAT_EQ(s[7].value, 0.3f);
+  EXPECT_EQ(s[8].action, Action::End);
+  EXPECT_EQ(script.endTime(), 7.0);
 }
 
 TEST(ReplayScript, KeepsTimeOrderAndFileOrderForTies) {
@@ -64,7 +75,7 @@ TEST(ReplayScript, MalformedLinesNameTheirLineNumber) {
       {"1\n", "r.txt:1: expected a time and an action"},
       {"1 click\n", "r.txt:1: expected 'TIME click TARGET'"},
       {"1 press\n", "r.txt:1: expected 'TIME press BUTTON'"},
-      {"1 press A B\n", "r.txt:1: expected 'TIME press BUTTON'"},
+      {"1 end now\n", "r.txt:1: expected 'TIME end'"},
       {"1 hold A\n", "r.txt:1: expected 'TIME hold BUTTON SECONDS'"},
       {"1 hold A 0\n", "r.txt:1: duration must be more than 0"},
       {"1 hold A x\n", "r.txt:1: duration is not a number"},

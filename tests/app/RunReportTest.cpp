@@ -35,9 +35,10 @@ TEST_F(RunReportTest, HeaderFieldsComeFirstThenPrefsThenSections) {
   auto report = RunReport::build(engine);
   std::vector<std::string> keys;
   for (auto& [key, value] : report.items()) keys.push_back(key);
-  ASSERT_GE(keys.size(), 4u);
-  EXPECT_EQ(std::vector<std::string>(keys.begin(), keys.begin() + 4),
-            (std::vector<std::string>{"activeScene", "frame", "timeScale", "prefs"}));
+  ASSERT_GE(keys.size(), 5u);
+  EXPECT_EQ(std::vector<std::string>(keys.begin(), keys.begin() + 5),
+            (std::vector<std::string>{"activeScene", "frame", "timeScale", "stateHash", "prefs"}));
+  EXPECT_EQ(report["stateHash"].get<std::string>().size(), 16u);
   EXPECT_EQ(report["activeScene"], "Test");
   EXPECT_EQ(report["frame"], 4);
   EXPECT_EQ(report.dump().find("\"timeScale\":0.00099,"), report.dump().find("\"timeScale\""));
