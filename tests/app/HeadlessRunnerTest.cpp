@@ -87,6 +87,7 @@ TEST_F(HeadlessRunnerTest, SettingsAreInPlaceBeforeTheFirstSceneIsBuilt) {
 TEST_F(HeadlessRunnerTest, FrameLimitFollowsFramesSecondsOrTheReplay) {
   std::ofstream(dir / "long.txt") << "11 hold Sprint 1.5\n";
   std::ofstream(dir / "short.txt") << "1 press Jump\n";
+  std::ofstream(dir / "ended.txt") << "1 press Jump\n2 end\n30 hold Sprint 1\n";
   struct Case {
     std::vector<std::string> args;
     long frames;
@@ -101,6 +102,10 @@ TEST_F(HeadlessRunnerTest, FrameLimitFollowsFramesSecondsOrTheReplay) {
       // The hold ends in frame 750; one more second lets the game react.
       {{"--replay", (dir / "long.txt").string()}, 810},
       {{"--replay", (dir / "long.txt").string(), "--frames", "5"}, 5},
+      // An end step ends the run there, before any limit or later step.
+      {{"--replay", (dir / "ended.txt").string()}, 120},
+      {{"--replay", (dir / "ended.txt").string(), "--seconds", "60"}, 120},
+      {{"--replay", (dir / "ended.txt").string(), "--frames", "50"}, 50},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.args));
@@ -142,7 +147,7 @@ TEST_F(HeadlessRunnerTest, StartUpProblemsAreFoundBeforeAnythingIsWritten) {
   refuses({"--report", (dir / "no" / "r.json").string()}, "report");
   refuses({"--log", (dir / "file" / "log.txt").string()}, "log file");
   refuses({"--report", dir.path().string()}, "is a directory");
-  refuses({"--record", (dir / "rec.txt").string()}, "--record");
+  refuses({"--record", (dir / "no" / "rec.replay").string()}, "recorded replay");
   refuses({"--data-dir", (dir / "file" / "sub").string()}, "data directory");
 }
 
