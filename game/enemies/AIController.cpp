@@ -13,6 +13,7 @@
 #include "engine/physics/SphereCollider.h"
 #include "game/enemies/EnemyDetector.h"
 #include "game/enemies/EnemyKill.h"
+#include "game/enemies/PlayerAim.h"
 #include "game/enemies/TargetScript.h"
 #include "game/player/HealthController.h"
 
@@ -191,8 +192,11 @@ void AIController::OnAttack(int x) {
   const EnemyProjectiles& attack = Attacks[x];
   if (const engine::Object* shot = attack.Template.get())
     for (const auto& point : attack.spawnPoints)
-      if (const engine::Object* from = point.get())
+      if (engine::Object* from = point.get()) {
+        // The swing faces the player flat; the shot itself goes for the player, flying forms too.
+        if (Player) from->transform().lookAt(playerAim::pointOf(*Player));
         engine::Templates::instantiate(*shot, from->transform().position(), from->transform().rotation());
+      }
   CanAttackAgain(x);
 }
 

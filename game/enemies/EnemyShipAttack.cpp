@@ -6,8 +6,8 @@
 #include "engine/core/Time.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/physics/SphereCollider.h"
-#include "engine/render/Renderer.h"
 #include "game/enemies/EnemyKill.h"
+#include "game/enemies/PlayerAim.h"
 #include "game/enemies/ExplodeAndDestroy.h"
 #include "game/enemies/WaypointPatrol.h"
 #include "game/player/HealthController.h"
@@ -15,11 +15,6 @@
 namespace mechshift {
 
 namespace {
-
-glm::vec3 renderedCentre(const engine::Object& player) {
-  if (const auto* body = player.getComponentInChildren<engine::Renderer>()) return body->bounds().center;
-  return player.transform().position();
-}
 
 void lookAt(engine::Transform& t, glm::vec3 point) {
   if (glm::distance(t.position(), point) > 1e-4f) t.lookAt(point);
@@ -56,7 +51,7 @@ void EnemyShipAttack::update() {
 
   if (c_time > 0.0f && isAttacking) {
     if (Player && Shooter) {
-      turnShooterTo(renderedCentre(*Player));
+      turnShooterTo(playerAim::bodyCentre(*Player));
       if (Vehicle != VehicleType::Jet) {
         glm::vec3 e = Shooter->transform().localEulerAngles();
         Shooter->transform().setLocalEulerAngles({e.x, e.y, 0.0f});
@@ -70,10 +65,6 @@ void EnemyShipAttack::update() {
   if (isAttacking && isEnemyDetected && c_time <= 0.0f) isAttacking = false;
 }
 
-glm::vec3 EnemyShipAttack::aimPoint() const {
-  return renderedCentre(*Player);
-}
-
 void EnemyShipAttack::turnShooterTo(glm::vec3 point) const {
   if (engine::Object* gun = Shooter.get()) lookAt(gun->transform(), point);
 }
@@ -81,7 +72,7 @@ void EnemyShipAttack::turnShooterTo(glm::vec3 point) const {
 void EnemyShipAttack::LaunchAttack(int x) {
   const EnemyProjectiles& attack = Attacks[x];
   const bool aimed = Player && Shooter;
-  glm::vec3 point = Player ? aimPoint() : glm::vec3(0.0f);
+  glm::vec3 point = Player ? playerAim::pointOf(*Player) : glm::vec3(0.0f);
   if (aimed) turnShooterTo(point);
   isAttacking = true;
   c_time = attack.attackDelay;

@@ -54,7 +54,6 @@ class EnemyShipAttack : public engine::Component {
 
  private:
   bool playerIsDead() const;
-  glm::vec3 aimPoint() const;
   void turnShooterTo(glm::vec3 point) const;
   void dropPlayer();
 
