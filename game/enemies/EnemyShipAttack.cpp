@@ -47,7 +47,7 @@ void EnemyShipAttack::update() {
   if (isDead) return;
 
   // A form that was switched away or removed leaves nothing to shoot at.
-  if (isEnemyDetected && !(Player && Player->activeInHierarchy())) dropPlayer();
+  if ((Player && !Player->activeInHierarchy()) || (isEnemyDetected && !Player)) dropPlayer();
 
   if (c_time > 0.0f && isAttacking) {
     if (Player && Shooter) {

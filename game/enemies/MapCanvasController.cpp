@@ -130,7 +130,7 @@ void MapCanvasController::update() {
   if (!followed) return;
   float yaw = yawOf(*followed);
   if (rotateMap) {
-    if (engine::RectTransform* own = mapRect.get()) own->setRotation(yaw);
+    if (engine::RectTransform* own = mapRect.get()) setScreenRotation(*own, yaw);
     if (MapArrow* arrow = mapArrow.get()) arrow->rotate(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
   } else if (MapArrow* arrow = mapArrow.get()) {
     arrow->rotate(glm::angleAxis(glm::radians(-yaw), glm::vec3(0.0f, 0.0f, 1.0f)));

@@ -35,13 +35,7 @@ void MapMarker::update() {
   radar->checkIn(*this);
   // Icons stay upright while the radar turns under them.
   if (engine::Image* image = markerImage.get())
-    if (auto* rect = image->object().getComponent<engine::RectTransform>()) {
-      const engine::Object* parent = image->object().parent();
-      float parentTurn = 0.0f;
-      for (const engine::Object* o = parent; o; o = o->parent())
-        if (auto* up = o->getComponent<engine::RectTransform>()) parentTurn += up->rotation();
-      rect->setRotation(-parentTurn);
-    }
+    if (auto* rect = image->object().getComponent<engine::RectTransform>()) setScreenRotation(*rect, 0.0f);
 }
 
 void MapMarker::onEnable() { show(); }

@@ -16,6 +16,13 @@ engine::RectTransform* ownRect(engine::Component& part, engine::Handle<engine::R
 
 }  // namespace
 
+void setScreenRotation(engine::RectTransform& rect, float degrees) {
+  float inherited = 0.0f;
+  for (const engine::Object* o = rect.object().parent(); o; o = o->parent())
+    if (const auto* up = o->getComponent<engine::RectTransform>()) inherited += up->rotation();
+  rect.setRotation(degrees - inherited);
+}
+
 engine::RectTransform* InnerMap::rect() { return ownRect(*this, rect_); }
 
 float InnerMap::getMapRadius() {
@@ -28,7 +35,7 @@ float InnerMap::getMapRadius() {
 engine::RectTransform* MapArrow::rect() { return ownRect(*this, rect_); }
 
 void MapArrow::rotate(glm::quat quat) {
-  if (engine::RectTransform* arrow = rect()) arrow->setRotation(glm::degrees(glm::roll(quat)));
+  if (engine::RectTransform* arrow = rect()) setScreenRotation(*arrow, glm::degrees(glm::roll(quat)));
 }
 
 engine::RectTransform* MarkerGroup::rect() { return ownRect(*this, rect_); }

@@ -8,6 +8,9 @@
 
 namespace mechshift {
 
+// Turns a UI element so that it shows at `degrees` on the screen, whatever its parents' turns.
+void setScreenRotation(engine::RectTransform& rect, float degrees);
+
 // The radar's map area: markers are kept inside a circle of its radius.
 class InnerMap : public engine::Component {
  public:

@@ -151,7 +151,8 @@ engine::Object& LevelContent::buildLevel(engine::Scene& scene, const LevelSpec& 
       activator->Activetime = group.activate->every;
       activator->RandomEnemy = group.activate->random;
     }
-    for (glm::vec2 p : group.positions) {
+    for (std::size_t index = 0; index < group.positions.size(); ++index) {
+      const glm::vec2 p = group.positions[index];
       const std::string name = std::string("Enemy") + kindName(group.kind) +
                                std::to_string(++numbered[static_cast<int>(group.kind)]);
       const glm::vec3 at = ground(p, group.hover);
@@ -170,7 +171,7 @@ engine::Object& LevelContent::buildLevel(engine::Scene& scene, const LevelSpec& 
         agent->setBaseOffset(group.hover);
       if (auto* patrol = enemy.getComponent<WaypointPatrol>()) {
         // Each vehicle starts on its own waypoint and drives on round the loop from there.
-        std::size_t start = static_cast<std::size_t>(&p - group.positions.data()) % std::max<std::size_t>(1, group.route.size());
+        const std::size_t start = group.route.empty() ? 0 : index % group.route.size();
         for (std::size_t k = 0; k < group.route.size(); ++k)
           patrol->waypoints.push_back(ground(group.route[(start + 1 + k) % group.route.size()], group.hover));
       }
