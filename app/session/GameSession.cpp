@@ -93,6 +93,7 @@ void GameSession::openData() {
   if (options_.log) logFile_ = std::make_unique<LogFile>(*options_.log);
   engine::DataDirectory::set(dataDir_);
   if (!engine::DataDirectory::prepare()) throw std::runtime_error("cannot use data directory " + dataDir_.string());
+  engine::DataDirectory::removeStrayFiles(dataDir_);
   useSoundFolders(*engine_);
   // A store that cannot be opened is logged and replaced by one in memory: the game still runs.
   engine::Prefs::open(dataDir_);

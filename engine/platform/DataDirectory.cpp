@@ -12,12 +12,14 @@
 #include "engine/core/Log.h"
 #include "engine/core/ProcessState.h"
 #include "engine/platform/PreferenceStore.h"
+#include "engine/platform/nrbf/SaveFile.h"
 
 namespace engine {
 
 namespace {
 
 constexpr const char* kAppFolder = "mechshift";
+constexpr std::string_view kProbePrefix = ".write-test-";
 constexpr std::size_t kMaxFileName = 255;
 
 std::optional<std::filesystem::path>& chosen() {
@@ -63,7 +65,7 @@ bool DataDirectory::prepare(const std::filesystem::path& directory) {
     return false;
   }
   // access() would say yes to root on a read-only mount point's permissions, so try a real file.
-  std::filesystem::path probe = directory / (".write-test-" + std::to_string(getpid()));
+  std::filesystem::path probe = directory / (std::string(kProbePrefix) + std::to_string(getpid()));
   int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
   if (fd < 0) {
     Log::error("Data directory " + directory.string() + " is not writable: " + std::strerror(errno));
@@ -72,6 +74,23 @@ bool DataDirectory::prepare(const std::filesystem::path& directory) {
   ::close(fd);
   ::unlink(probe.c_str());
   return true;
+}
+
+int DataDirectory::removeStrayFiles(const std::filesystem::path& directory) {
+  int removed = 0;
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(directory, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (!nrbf::isTemporaryFileName(name) && !name.starts_with(kProbePrefix)) continue;
+    // Only files: a folder or a link of that name is not one of ours.
+    std::error_code typeError;
+    if (!it->is_regular_file(typeError) || it->is_symlink(typeError)) continue;
+    if (::unlink(it->path().c_str()) == 0) ++removed;
+  }
+  if (removed > 0)
+    Log::warning("Removed " + std::to_string(removed) + " temporary file(s) left in " + directory.string() +
+                 " by an interrupted run");
+  return removed;
 }
 
 std::optional<std::string> DataDirectory::plainFileName(std::string_view name) {

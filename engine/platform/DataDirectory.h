@@ -22,6 +22,11 @@ class DataDirectory {
   static bool prepare(const std::filesystem::path& directory);
   static bool prepare() { return prepare(path()); }
 
+  // Removes what an earlier run killed mid-write left behind: the temporary files of our own naming
+  // (see nrbf::isTemporaryFileName) and the probes of prepare(). Nothing else is touched. Returns how
+  // many were removed.
+  static int removeStrayFiles(const std::filesystem::path& directory);
+
   // Reduces a name from outside (a downloaded file's name, a configuration value) to a plain file name:
   // whatever follows its last '/' or '\'. Empty, ".", ".." and names holding control characters or
   // longer than a file name can be reduce to nothing, and so do the preference store's own files.

@@ -8,6 +8,8 @@
 #include <system_error>
 
 #include "engine/core/Log.h"
+#include "engine/platform/Notice.h"
+#include "engine/platform/SaveSlot.h"
 
 namespace engine {
 
@@ -86,7 +88,7 @@ std::unique_ptr<PreferenceDatabase> PreferenceDatabase::open(const std::filesyst
                  ") and could not be moved aside; preferences will not be saved");
       return nullptr;
     }
-    Log::warning("Preference store " + file.string() + " is damaged (" + attempt.problem + "); moved it to " +
+    Notice::warn("Preference store " + file.string() + " is damaged (" + attempt.problem + "); moved it to " +
                  aside.string() + " and starting on defaults");
     attempt = tryOpen(file);
   }
@@ -304,22 +306,17 @@ bool PreferenceDatabase::write(bool clearFirst, std::span<const Change> changes,
 }
 
 std::filesystem::path PreferenceDatabase::moveAside(const std::filesystem::path& file) {
-  for (int n = 1; n < 1000; ++n) {
-    std::filesystem::path target = withSuffix(file, ".damaged-" + std::to_string(n));
-    std::error_code ec;
-    if (std::filesystem::exists(target, ec) || ec) continue;
-    std::filesystem::rename(file, target, ec);
-    if (ec) return {};
-    // A WAL left beside a new file would be replayed into it, so it goes with the file it belongs to.
-    std::filesystem::path wal = withSuffix(file, "-wal");
-    if (std::filesystem::exists(wal, ec)) {
-      std::filesystem::rename(wal, withSuffix(target, "-wal"), ec);
-      if (ec) std::filesystem::remove(wal, ec);
-    }
-    std::filesystem::remove(withSuffix(file, "-shm"), ec);
-    return target;
+  std::filesystem::path target = moveDamagedFile(file);
+  if (target.empty()) return {};
+  // A WAL left beside a new file would be replayed into it, so it goes with the file it belongs to.
+  std::error_code ec;
+  std::filesystem::path wal = withSuffix(file, "-wal");
+  if (std::filesystem::exists(wal, ec)) {
+    std::filesystem::rename(wal, withSuffix(target, "-wal"), ec);
+    if (ec) std::filesystem::remove(wal, ec);
   }
-  return {};
+  std::filesystem::remove(withSuffix(file, "-shm"), ec);
+  return target;
 }
 
 }  // namespace engine

@@ -42,6 +42,14 @@ void LevelManger::MakeSingleton() {
 
 void LevelManger::unlockEveryLevel() {
   freshProgress(true, false);
+  // The flag lives in the preference store, so a lost store brings this step back: progress already
+  // in the file keeps its stars and high score, and the step only opens the levels.
+  if (auto kept = LevelProgressFile::read()) {
+    Stars = kept->Stars;
+    Stars.resize(Levels.size(), 0);
+    highScore = kept->highScore;
+    data = LevelData(Stars, highScore, Levels, IsGameStartedFirstTime);
+  }
   recomputeCurrentLevel();
   // Counted as done only once the open levels are on disk: otherwise the next start tries again rather
   // than falling back to a single open level.

@@ -4,11 +4,21 @@
 
 #include "engine/core/Log.h"
 #include "engine/platform/DataDirectory.h"
-#include "engine/platform/nrbf/SaveFile.h"
+#include "engine/platform/SaveSlot.h"
 #include "engine/platform/nrbf/SaveFormat.h"
 #include "game/progression/Player.h"
 
 namespace mechshift {
+
+namespace {
+
+engine::SaveSlot slot(const std::string& path) {
+  return engine::SaveSlot(path, [](std::span<const std::uint8_t> bytes, std::string* why) {
+    return engine::nrbf::readPlayerData(bytes, why).has_value();
+  });
+}
+
+}  // namespace
 
 void SaveSystem::updatePath() { path = (engine::DataDirectory::path() / kFileName).string(); }
 
@@ -16,7 +26,7 @@ void SaveSystem::SavePlayer(const Player& player) {
   updatePath();
   std::string error;
   // Written beside the old file and renamed over it, so a failed save keeps the last good one.
-  if (!engine::nrbf::writeFileAtomically(path, engine::nrbf::writePlayerData(PlayerData(player).toRecord()), &error)) {
+  if (!slot(path).save(engine::nrbf::writePlayerData(PlayerData(player).toRecord()), &error)) {
     engine::Log::error("Save file not written: " + error);
   }
 }
@@ -24,21 +34,15 @@ void SaveSystem::SavePlayer(const Player& player) {
 std::optional<PlayerData> SaveSystem::LoadPlayer() {
   updatePath();
   std::error_code ec;
-  if (!std::filesystem::exists(path, ec)) {
+  if (!std::filesystem::exists(std::filesystem::symlink_status(path, ec))) {
     engine::Log::error("Save file not found in " + path);
     return std::nullopt;
   }
-  std::string error;
-  const auto bytes = engine::nrbf::readFileBytes(path, &error);
-  if (!bytes) {
-    engine::Log::error("Save file not read: " + error);
-    return std::nullopt;
-  }
-  const auto record = engine::nrbf::readPlayerData(*bytes, &error);
-  if (!record) {
-    engine::Log::error("Save file in " + path + " is not a player save: " + error);
-    return std::nullopt;
-  }
+  // A damaged file is moved aside and its backup used, with a warning; no good copy reads as nothing.
+  const auto bytes = slot(path).load();
+  if (!bytes) return std::nullopt;
+  const auto record = engine::nrbf::readPlayerData(*bytes);
+  if (!record) return std::nullopt;
   return PlayerData::fromRecord(*record);
 }
 

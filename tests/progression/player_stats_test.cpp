@@ -83,7 +83,7 @@ TEST_F(PlayerStatsTest, ADamagedFileIsLoggedAndChangesNothing) {
     std::ofstream(playerFile(), std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     log.clear();
     player->LoadPalyer();
-    EXPECT_TRUE(log.containsPrefix("Save file in " + playerFile().string() + " is not a player save"));
+    EXPECT_TRUE(log.containsPrefix("Save file " + playerFile().string() + " is damaged ("));
     EXPECT_EQ(shown(), (std::vector<std::string>{"3", "40", "10", "50"}));
   }
 }

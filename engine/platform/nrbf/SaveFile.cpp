@@ -63,7 +63,8 @@ void syncDirectory(const std::filesystem::path& directory) {
 
 std::optional<std::vector<std::uint8_t>> readFileBytes(const std::filesystem::path& path, std::string* error,
                                                        std::size_t maxBytes) {
-  FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  // O_NONBLOCK: opening a FIFO with no writer would otherwise wait for ever before the check below.
+  FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
   if (!fd.valid()) {
     setError(error, describe("cannot open", path));
     return std::nullopt;
@@ -78,8 +79,8 @@ std::optional<std::vector<std::uint8_t>> readFileBytes(const std::filesystem::pa
     return std::nullopt;
   }
   if (static_cast<std::uint64_t>(info.st_size) > maxBytes) {
-    setError(error, path.string() + " holds " + std::to_string(info.st_size) + " bytes, more than a save can (" +
-                        std::to_string(maxBytes) + ")");
+    setError(error, path.string() + " holds " + std::to_string(info.st_size) + " bytes, more than the " +
+                        std::to_string(maxBytes) + " a file of its kind may");
     return std::nullopt;
   }
   std::vector<std::uint8_t> bytes(static_cast<std::size_t>(info.st_size));
@@ -98,28 +99,68 @@ std::optional<std::vector<std::uint8_t>> readFileBytes(const std::filesystem::pa
   return bytes;
 }
 
+namespace {
+
+constexpr std::string_view kTemporaryMark = ".tmp-";
+constexpr std::size_t kTemporaryRandom = 6;
+
+// The file that writing `path` replaces, or nothing (with the reason) when it must not be replaced.
+std::optional<std::filesystem::path> replaceableTarget(const std::filesystem::path& path, std::string* error) {
+  struct stat info {};
+  if (::lstat(path.c_str(), &info) != 0) {
+    if (errno == ENOENT) return path;
+    setError(error, describe("cannot inspect", path));
+    return std::nullopt;
+  }
+  if (S_ISREG(info.st_mode)) return path;
+  if (!S_ISLNK(info.st_mode)) {
+    setError(error, path.string() + " is not a regular file; it is left as it is");
+    return std::nullopt;
+  }
+  std::error_code ec;
+  const auto resolved = std::filesystem::canonical(path, ec);
+  const auto folder = std::filesystem::canonical(path.has_parent_path() ? path.parent_path() : ".", ec);
+  if (ec || resolved.parent_path() != folder || !std::filesystem::is_regular_file(resolved, ec)) {
+    setError(error, path.string() + " is a link that does not lead to a file in its own folder; it is left as it is");
+    return std::nullopt;
+  }
+  return resolved;
+}
+
+}  // namespace
+
+bool isTemporaryFileName(std::string_view name) {
+  if (name.size() < 2 + kTemporaryMark.size() + kTemporaryRandom || name.front() != '.') return false;
+  const auto mark = name.size() - kTemporaryRandom - kTemporaryMark.size();
+  return name.substr(mark, kTemporaryMark.size()) == kTemporaryMark;
+}
+
 bool writeFileAtomically(const std::filesystem::path& path, std::span<const std::uint8_t> bytes, std::string* error) {
-  const auto directory = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
-  // A hidden name of our own beside the target: the rename must not cross file systems.
-  std::string temporary = (directory / ("." + path.filename().string() + ".XXXXXX")).string();
+  const auto target = replaceableTarget(path, error);
+  if (!target) return false;
+  const auto directory = target->has_parent_path() ? target->parent_path() : std::filesystem::path(".");
+  // A hidden name of our own beside the target: the rename must not cross file systems, and a start
+  // after a crash recognises it (isTemporaryFileName) and removes it.
+  std::string temporary =
+      (directory / ("." + target->filename().string() + std::string(kTemporaryMark) + "XXXXXX")).string();
   FileDescriptor fd(::mkstemp(temporary.data()));
   if (!fd.valid()) {
     setError(error, describe("cannot create a temporary file in", directory));
     return false;
   }
   const auto fail = [&](const std::string& what) {
-    setError(error, describe(what, path));
+    setError(error, describe(what, *target));
     ::unlink(temporary.c_str());
     return false;
   };
   // mkstemp makes the file private; a save gets the old file's permissions, or the usual ones.
   struct stat old {};
-  const mode_t mode = ::stat(path.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644;
+  const mode_t mode = ::stat(target->c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644;
   if (::fchmod(fd.get(), mode) != 0) return fail("cannot set the permissions of");
   if (!writeAll(fd.get(), bytes)) return fail("cannot write");
   if (::fsync(fd.get()) != 0) return fail("cannot flush");
   if (!fd.close()) return fail("cannot close");
-  if (::rename(temporary.c_str(), path.c_str()) != 0) return fail("cannot replace");
+  if (::rename(temporary.c_str(), target->c_str()) != 0) return fail("cannot replace");
   syncDirectory(directory);
   return true;
 }

@@ -1,0 +1,134 @@
+#include "engine/platform/SaveSlot.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "engine/core/Log.h"
+#include "engine/platform/Notice.h"
+#include "engine/platform/nrbf/SaveFile.h"
+
+namespace engine {
+
+namespace {
+
+enum class Kind { Missing, Regular, Other };
+
+// What is at the path, without following a link: a link is "Other" unless it leads to a regular file in
+// its own folder, which is what writeFileAtomically would replace.
+Kind kindOf(const std::filesystem::path& path) {
+  struct stat info {};
+  if (::lstat(path.c_str(), &info) != 0) return errno == ENOENT ? Kind::Missing : Kind::Other;
+  if (S_ISREG(info.st_mode)) return Kind::Regular;
+  if (!S_ISLNK(info.st_mode)) return Kind::Other;
+  std::error_code ec;
+  const auto resolved = std::filesystem::canonical(path, ec);
+  const auto folder = std::filesystem::canonical(path.parent_path(), ec);
+  if (ec || resolved.parent_path() != folder || !std::filesystem::is_regular_file(resolved, ec)) return Kind::Other;
+  return Kind::Regular;
+}
+
+void refuseNonRegular(const std::filesystem::path& path) {
+  Notice::warnOnce("not-regular:" + path.string(), "Save file " + path.string() +
+                                                       " is not a regular file; it is left alone and the game "
+                                                       "will not save there");
+}
+
+}  // namespace
+
+SaveSlot::SaveSlot(std::filesystem::path file, Check isGood) : file_(std::move(file)), isGood_(std::move(isGood)) {}
+
+std::filesystem::path SaveSlot::backup() const { return std::filesystem::path(file_.string() + kBackupSuffix); }
+
+std::optional<std::vector<std::uint8_t>> SaveSlot::goodBytes(const std::filesystem::path& path,
+                                                              std::string* why) const {
+  auto bytes = nrbf::readFileBytes(path, why);
+  if (!bytes) return std::nullopt;
+  if (!isGood_(*bytes, why)) return std::nullopt;
+  return bytes;
+}
+
+std::optional<std::vector<std::uint8_t>> SaveSlot::load() const {
+  switch (kindOf(file_)) {
+    case Kind::Missing:
+      return std::nullopt;
+    case Kind::Other:
+      refuseNonRegular(file_);
+      return std::nullopt;
+    case Kind::Regular:
+      break;
+  }
+  std::string why;
+  if (auto bytes = goodBytes(file_, &why)) return bytes;
+  const auto aside = moveDamagedFile(file_);
+  if (aside.empty()) {
+    // Left where it is, so the next save replaces it; the backup is kept for a later start.
+    Notice::warn("Save file " + file_.string() + " is damaged (" + why + ") and could not be moved aside");
+    return std::nullopt;
+  }
+  auto restored = restoreBackup();
+  Notice::warn("Save file " + file_.string() + " is damaged (" + why + "); moved it to " + aside.string() +
+               (restored ? " and restored the backup" : "; no good backup, starting afresh"));
+  return restored;
+}
+
+std::optional<std::vector<std::uint8_t>> SaveSlot::restoreBackup() const {
+  if (kindOf(backup()) != Kind::Regular) return std::nullopt;
+  std::string why;
+  auto bytes = goodBytes(backup(), &why);
+  if (!bytes) return std::nullopt;
+  std::string error;
+  // Even when the copy cannot be written, the game goes on with the restored progress in memory.
+  if (!nrbf::writeFileAtomically(file_, *bytes, &error)) Log::error("Backup not restored to the save file: " + error);
+  return bytes;
+}
+
+void SaveSlot::keepBackup() const {
+  if (kindOf(file_) != Kind::Regular || kindOf(backup()) == Kind::Other) return;
+  std::string why;
+  auto current = goodBytes(file_, &why);
+  // A damaged file must not push out the last good backup.
+  if (!current) return;
+  // The old file becomes the backup by a second name for it, moved over the old backup in one rename:
+  // no bytes are copied and a crash leaves one backup or the other. Where hard links are not to be had,
+  // the bytes are copied.
+  const auto link = backup().parent_path() / ("." + backup().filename().string() + ".tmp-linked");
+  ::unlink(link.c_str());
+  if (::linkat(AT_FDCWD, file_.c_str(), AT_FDCWD, link.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+    const bool moved = ::rename(link.c_str(), backup().c_str()) == 0;
+    ::unlink(link.c_str());
+    if (moved) return;
+  }
+  std::string error;
+  if (!nrbf::writeFileAtomically(backup(), *current, &error)) Log::warning("Save backup not written: " + error);
+}
+
+bool SaveSlot::save(std::span<const std::uint8_t> bytes, std::string* error) const {
+  if (kindOf(file_) == Kind::Other) {
+    refuseNonRegular(file_);
+    if (error) *error = file_.string() + " is not a regular file";
+    return false;
+  }
+  keepBackup();
+  std::string reason;
+  if (nrbf::writeFileAtomically(file_, bytes, &reason)) return true;
+  Notice::warnOnce("save-failed:" + file_.parent_path().string(),
+                   "Cannot save in " + file_.parent_path().string() + " (" + reason +
+                       "); play goes on and the saved files stay as they were");
+  if (error) *error = reason;
+  return false;
+}
+
+std::filesystem::path moveDamagedFile(const std::filesystem::path& file) {
+  for (int n = 1; n < 1000; ++n) {
+    const std::filesystem::path target(file.string() + ".damaged-" + std::to_string(n));
+    struct stat taken {};
+    if (::lstat(target.c_str(), &taken) == 0 || errno != ENOENT) continue;
+    return ::rename(file.c_str(), target.c_str()) == 0 ? target : std::filesystem::path();
+  }
+  return {};
+}
+
+}  // namespace engine
