@@ -9,7 +9,7 @@
 #include "engine/core/Scene.h"
 #include "engine/platform/Prefs.h"
 #include "engine/platform/ReportRegistry.h"
-#include "engine/platform/nrbf/SaveFile.h"
+#include "engine/platform/OutputFile.h"
 
 namespace mechshift::app {
 
@@ -51,7 +51,8 @@ void RunReport::write(const std::filesystem::path& file, const nlohmann::ordered
   const std::string text = report.dump(2) + '\n';
   const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
   std::string error;
-  if (!engine::nrbf::writeFileAtomically(file, {bytes, text.size()}, &error))
+  // A report named as /dev/stdout, a FIFO or a link is written through, not replaced.
+  if (!engine::writeOutputFile(file, {bytes, text.size()}, &error))
     throw std::runtime_error("cannot write report " + file.string() + ": " + error);
 }
 

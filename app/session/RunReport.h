@@ -17,7 +17,8 @@ namespace mechshift::app {
 class RunReport {
  public:
   static nlohmann::ordered_json build(engine::Engine& engine);
-  // Writes crash-safely (temporary file, then rename). Throws std::runtime_error on failure.
+  // Writes crash-safely (temporary file, then rename); a device, FIFO or link is written through in
+  // place (see engine::writeOutputFile). Throws std::runtime_error on failure.
   static void write(const std::filesystem::path& file, const nlohmann::ordered_json& report);
 };
 
