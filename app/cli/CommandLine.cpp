@@ -1,10 +1,13 @@
 #include "app/cli/CommandLine.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cmath>
 #include <functional>
 #include <limits>
+
+#include "app/replay/ReplayScript.h"
 
 namespace mechshift::app {
 
@@ -36,6 +39,9 @@ double parseSeconds(const std::string& name, const std::string& value) {
   double seconds = 0;
   if (!parseWhole(value, seconds) || !std::isfinite(seconds) || seconds < 0)
     throw UsageError(name + " needs a number of seconds (0 or more), got '" + value + "'");
+  if (seconds > ReplayScript::kMaxSeconds)
+    throw UsageError(name + " needs at most " + std::to_string(static_cast<long>(ReplayScript::kMaxSeconds)) +
+                     " seconds, got '" + value + "'");
   return seconds;
 }
 
@@ -56,27 +62,53 @@ void requireNonEmpty(const std::string& name, const std::string& value) {
   if (value.empty()) throw UsageError(name + " needs a non-empty value");
 }
 
+bool startsWithNoCase(std::string_view text, std::string_view prefix) {
+  if (text.size() < prefix.size()) return false;
+  for (std::size_t i = 0; i < prefix.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(text[i])) != prefix[i]) return false;
+  return true;
+}
+
+// A host name or IPv4 address (letters, digits, dots, dashes), or an IPv6 literal in brackets.
+bool isHost(std::string_view host) {
+  if (host.size() > 2 && host.front() == '[' && host.back() == ']') {
+    std::string_view inner = host.substr(1, host.size() - 2);
+    return inner.find(':') != std::string_view::npos && std::all_of(inner.begin(), inner.end(), [](char c) {
+             return std::isxdigit(static_cast<unsigned char>(c)) || c == ':' || c == '.';
+           });
+  }
+  return !host.empty() && std::all_of(host.begin(), host.end(), [](char c) {
+           return std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '-';
+         });
+}
+
 // The ad configuration base is glued in front of a fixed path, so only a bare scheme://host[:port] is
-// accepted: anything after the host would change which document the game asks for.
+// accepted: anything after the host would change which document the game asks for. The scheme is
+// taken in any case and given back in lower case.
 std::string parseConfigBase(const std::string& name, const std::string& value) {
   std::string_view rest = value;
-  if (rest.starts_with("https://"))
-    rest.remove_prefix(8);
-  else if (rest.starts_with("http://"))
-    rest.remove_prefix(7);
-  else
-    throw UsageError(name + " needs http:// or https:// followed by a host, got '" + value + "'");
-  if (rest.ends_with('/')) rest.remove_suffix(1);
-  std::string_view host = rest.substr(0, rest.find(':'));
-  bool hostOk = !host.empty();
-  for (char c : host) hostOk = hostOk && (std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '-');
-  bool portOk = true;
-  if (host.size() < rest.size()) {
-    unsigned port = 0;
-    portOk = parseWhole(rest.substr(host.size() + 1), port) && port > 0 && port <= 65535;
+  std::string scheme;
+  for (const char* known : {"https://", "http://"}) {
+    if (startsWithNoCase(rest, known)) {
+      scheme = known;
+      rest.remove_prefix(scheme.size());
+      break;
+    }
   }
-  if (!hostOk || !portOk) throw UsageError(name + " needs scheme://host[:port] and nothing more, got '" + value + "'");
-  return std::string(value.ends_with('/') ? value.substr(0, value.size() - 1) : value);
+  if (scheme.empty()) throw UsageError(name + " needs http:// or https:// followed by a host, got '" + value + "'");
+  if (rest.ends_with('/')) rest.remove_suffix(1);
+  // The port follows the last ':' outside an IPv6 literal's brackets.
+  const std::size_t closing = rest.starts_with('[') ? rest.find(']') : 0;
+  const std::size_t colon = closing == std::string_view::npos ? std::string_view::npos : rest.find(':', closing);
+  std::string_view host = rest.substr(0, colon);
+  bool portOk = true;
+  if (colon != std::string_view::npos) {
+    unsigned port = 0;
+    portOk = parseWhole(rest.substr(colon + 1), port) && port > 0 && port <= 65535;
+  }
+  if (!isHost(host) || !portOk)
+    throw UsageError(name + " needs scheme://host[:port] and nothing more, got '" + value + "'");
+  return scheme + std::string(rest);
 }
 
 ScreenshotRequest parseScreenshot(const std::string& name, const std::string& value) {
@@ -185,7 +217,7 @@ std::string CommandLine::usage() {
          "  --headless         no window and no sound device, fixed 1/60 s frames\n"
          "  --data-dir DIR     persistent data directory (default: $XDG_DATA_HOME/mechshift)\n"
          "  --frames N         headless: stop after N frames\n"
-         "  --seconds S        headless: stop after S seconds of fixed-step time\n"
+         "  --seconds S        headless: stop after S seconds of fixed-step time (at most 10000000)\n"
          "                     (neither: 10 s, or 1 s past the replay's last step if later)\n"
          "  --scene NAME       start in this scene instead of build index 0\n"
          "  --replay FILE      feed input from a replay file\n"

@@ -7,6 +7,9 @@
 #include "app/session/StopSignal.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/platform/LogText.h"
+#include "engine/platform/UrlOpener.h"
 
 namespace mechshift::app {
 
@@ -31,6 +34,16 @@ HeadlessRunner::HeadlessRunner(Options options) : session_(std::move(options)) {
 }
 
 int HeadlessRunner::run() {
+  // A headless run starts no outside program: a link the game would open in the browser is logged.
+  struct LinksLogged {
+    LinksLogged() {
+      engine::UrlOpener::setHandler([](const std::string& url) {
+        engine::Log::debug("Headless run, not opening " + engine::logExcerpt(url));
+        return true;
+      });
+    }
+    ~LinksLogged() { engine::UrlOpener::setHandler({}); }
+  } linksLogged;
   session_.start();
   auto& engine = session_.engine();
   const auto& captureFile = session_.options().audioCapture;

@@ -32,7 +32,10 @@ ReplayPlayer::ReplayPlayer(ReplayScript script, float frameStep) : script_(std::
 
 long ReplayPlayer::framesFor(double seconds, double frameStep) {
   // The tolerance absorbs decimal times that are a whole number of frames ("0.5" at 1/60 s).
-  return static_cast<long>(std::ceil(seconds / frameStep - 1e-6));
+  const double frames = std::ceil(seconds / frameStep - 1e-6);
+  // Checked as a double first: casting one beyond a long's range is undefined. NaN lands on 0.
+  if (!(frames > 0)) return 0;
+  return frames < static_cast<double>(kMaxFrames) ? static_cast<long>(frames) : kMaxFrames;
 }
 
 long ReplayPlayer::frameAt(double time) const { return std::max(1L, framesFor(time, frameStep_)); }

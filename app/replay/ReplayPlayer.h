@@ -27,8 +27,12 @@ class ReplayPlayer {
   long lastFrame() const;
   // The run's last frame as the replay's end step gives it, if it has one.
   std::optional<long> endFrame() const;
-  // Whole frames of `frameStep` needed to cover `seconds` (a hair's tolerance for decimal times).
+  // Whole frames of `frameStep` needed to cover `seconds` (a hair's tolerance for decimal times), from
+  // 0 (no time, a negative one or NaN) to kMaxFrames.
   static long framesFor(double seconds, double frameStep);
+  // Far more frames than ReplayScript::kMaxSeconds holds, and small enough that start + duration frames
+  // cannot overflow.
+  static constexpr long kMaxFrames = 1L << 40;
 
  private:
   long frameAt(double time) const;

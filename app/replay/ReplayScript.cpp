@@ -3,9 +3,8 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
+
+#include "engine/platform/nrbf/SaveFile.h"
 
 namespace mechshift::app {
 
@@ -50,6 +49,9 @@ class LineParser {
   double seconds(std::string_view word, const char* what) const {
     double value = number<double>(word, what);
     if (value < 0) fail(std::string(what) + " cannot be negative: '" + std::string(word) + "'");
+    if (value > ReplayScript::kMaxSeconds)
+      fail(std::string(what) + " is beyond the longest run (" + std::to_string(static_cast<long>(ReplayScript::kMaxSeconds)) +
+           " s): '" + std::string(word) + "'");
     return value;
   }
 
@@ -148,14 +150,10 @@ std::optional<double> ReplayScript::endTime() const {
 }
 
 ReplayScript ReplayScript::load(const std::string& path) {
-  std::error_code ec;
-  if (std::filesystem::is_directory(path, ec)) throw ReplayError("cannot read replay file " + path + " (a directory)");
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw ReplayError("cannot read replay file " + path);
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (in.bad()) throw ReplayError("cannot read replay file " + path);
-  return parse(text.str(), path);
+  std::string error;
+  const auto bytes = engine::nrbf::readFileBytes(path, &error, kMaxFileBytes);
+  if (!bytes) throw ReplayError("cannot read replay file: " + error);
+  return parse(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()), path);
 }
 
 }  // namespace mechshift::app

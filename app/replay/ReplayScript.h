@@ -46,8 +46,16 @@ class ReplayError : public std::runtime_error {
 //   9.5  end                       the run's last frame (written by --record); steps after it never play
 class ReplayScript {
  public:
-  // `source` names the text in error messages (usually the file name).
+  // The longest time a replay or the command line may name, in seconds (about 116 days): far beyond any
+  // run, and small enough that every frame count fits in a long and a double counts frames exactly.
+  static constexpr double kMaxSeconds = 1e7;
+  // A replay is a text of a few kilobytes; a larger file is not read.
+  static constexpr std::size_t kMaxFileBytes = 16u << 20;
+
+  // `source` names the text in error messages (usually the file name). Times and durations above
+  // kMaxSeconds are refused with the line.
   static ReplayScript parse(std::string_view text, const std::string& source = "replay");
+  // Only a regular file of at most kMaxFileBytes is read (a FIFO or device is refused, not waited on).
   static ReplayScript load(const std::string& path);
 
   const std::vector<ReplayStep>& steps() const { return steps_; }
