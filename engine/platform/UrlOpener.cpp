@@ -9,6 +9,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/ProcessState.h"
+#include "engine/platform/LogText.h"
 #include "engine/platform/WebAddress.h"
 
 extern char** environ;
@@ -41,11 +42,7 @@ void reapChildren() {
 
 bool UrlOpener::open(std::string_view url) {
   if (!isWebAddress(url)) {
-    // The link is outside input: keep the log line one line and short.
-    std::string shown(url.substr(0, 200));
-    std::replace_if(
-        shown.begin(), shown.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; }, '?');
-    Log::warning("Refusing to open a link that is not an http or https address: " + shown);
+    Log::warning("Refusing to open a link that is not an http or https address: " + logExcerpt(url, 200));
     return false;
   }
   std::string link(url);

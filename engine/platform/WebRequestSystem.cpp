@@ -3,9 +3,13 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <cctype>
+#include <optional>
+#include <utility>
 #include <cstdlib>
 
 #include "engine/core/Log.h"
+#include "engine/platform/LogText.h"
 
 namespace engine {
 
@@ -66,6 +70,27 @@ long boundedMilliseconds(std::chrono::milliseconds asked, std::chrono::milliseco
   return static_cast<long>(std::min(asked, kLongest).count());
 }
 
+// The host (lower case) and scheme of an address, or nothing when libcurl cannot parse it.
+std::optional<std::pair<std::string, std::string>> hostAndScheme(const std::string& url) {
+  CURLU* parsed = curl_url();
+  if (!parsed) return std::nullopt;
+  std::optional<std::pair<std::string, std::string>> result;
+  char* host = nullptr;
+  char* scheme = nullptr;
+  if (curl_url_set(parsed, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK &&
+      curl_url_get(parsed, CURLUPART_HOST, &host, 0) == CURLUE_OK &&
+      curl_url_get(parsed, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK) {
+    std::string h = host, s = scheme;
+    std::transform(h.begin(), h.end(), h.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    result.emplace(std::move(h), std::move(s));
+  }
+  curl_free(host);
+  curl_free(scheme);
+  curl_url_cleanup(parsed);
+  return result;
+}
+
 }  // namespace
 
 WebRequestSystem::WebRequestSystem() {
@@ -95,9 +120,8 @@ void WebRequestSystem::begin(const std::shared_ptr<WebTransfer>& transfer) {
   curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, onHeader);
   curl_easy_setopt(easy, CURLOPT_HEADERDATA, transfer.get());
   curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 5L);
+  // Redirects are followed here, not by libcurl, so each one can be checked (see followRedirect).
+  curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
   curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
   const WebRequestOptions defaults;
@@ -135,10 +159,39 @@ void WebRequestSystem::beginFrame() {
   }
 }
 
+bool WebRequestSystem::followRedirect(WebTransfer& transfer) {
+  auto* easy = static_cast<CURL*>(transfer.handle);
+  char* location = nullptr;
+  if (curl_easy_getinfo(easy, CURLINFO_REDIRECT_URL, &location) != CURLE_OK || !location) return false;
+  const std::string next = location;
+  if (++transfer.redirects > kMaxRedirects) {
+    transfer.error = "Too many redirects";
+    return false;
+  }
+  // The answer comes from where the request was sent: another host, or plain http after https, could
+  // hand the game someone else's document.
+  const auto from = hostAndScheme(transfer.url);
+  const auto to = hostAndScheme(next);
+  if (!to || !from || from->first != to->first || (from->second == "https" && to->second != "https")) {
+    transfer.error = "Redirect refused (only to the same host, and never from https to http): " + logExcerpt(next);
+    return false;
+  }
+  curl_multi_remove_handle(multiOf(multi_), easy);
+  transfer.url = next;
+  transfer.body.clear();
+  transfer.statusLine.clear();
+  curl_easy_setopt(easy, CURLOPT_URL, transfer.url.c_str());
+  return curl_multi_add_handle(multiOf(multi_), easy) == CURLM_OK;
+}
+
 void WebRequestSystem::finish(WebTransfer& transfer, int result) {
   auto code = static_cast<CURLcode>(result);
   curl_easy_getinfo(static_cast<CURL*>(transfer.handle), CURLINFO_RESPONSE_CODE, &transfer.status);
-  if (transfer.tooLarge) {
+  const bool redirect = code == CURLE_OK && transfer.status >= 300 && transfer.status < 400;
+  if (redirect && followRedirect(transfer)) return;
+  if (!transfer.error.empty()) {
+    // A redirect that was refused: its reason stands.
+  } else if (transfer.tooLarge) {
     transfer.error = "Response larger than " + std::to_string(transfer.options.maxBytes) + " bytes";
   } else if (code != CURLE_OK) {
     std::string detail = transfer.transportError.c_str();

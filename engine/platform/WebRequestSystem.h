@@ -26,6 +26,7 @@ struct WebTransfer {
   std::optional<Bitmap> image;
   bool done = false;
   bool tooLarge = false;
+  int redirects = 0;
   // While running: the transport handle and the system that drives it.
   void* handle = nullptr;
   WebRequestSystem* system = nullptr;
@@ -47,7 +48,12 @@ class WebRequestSystem : public EngineSystem {
   std::size_t runningCount() const { return running_.size(); }
 
  private:
+  static constexpr int kMaxRedirects = 5;
+
   void finish(WebTransfer& transfer, int result);
+  // Sends the request again to the address of a redirect answer when that is the same host and no step
+  // down from https to http; false (the answer stands, or `error` says why it was refused) otherwise.
+  bool followRedirect(WebTransfer& transfer);
   void release(WebTransfer& transfer);
 
   void* multi_;

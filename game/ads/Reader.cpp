@@ -4,6 +4,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/ProcessState.h"
+#include "engine/platform/LogText.h"
 #include "engine/platform/Reachability.h"
 #include "engine/platform/WebAddress.h"
 #include "game/ads/AdsSequence.h"
@@ -91,12 +92,23 @@ engine::Sequence Reader::WaitForRequest(engine::WebRequest request) {
     fallback();
     co_return;
   }
-  engine::Log::debug(request.text());
-  auto parsed = xmlObj.load_string(request.text().c_str());
+  readDocument(request.text());
+}
+
+void Reader::readDocument(std::string_view text) {
+  // The body comes from the network: the log gets a short, printable excerpt of it.
+  engine::Log::debug(engine::logExcerpt(text));
+  // pugixml would stop at a NUL and read the rest as missing; such a body is not a document of ours.
+  if (text.find('\0') != std::string_view::npos) {
+    engine::Log::debug("Ad configuration is not XML: it holds a NUL byte");
+    xmlObj.reset();
+    return;
+  }
+  auto parsed = xmlObj.load_buffer(text.data(), text.size(), pugi::parse_default, pugi::encoding_utf8);
   if (!parsed) {
     engine::Log::debug(std::string("Ad configuration is not XML: ") + parsed.description());
     xmlObj.reset();
-    co_return;
+    return;
   }
   getIDs();
 }

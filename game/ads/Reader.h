@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <pugixml.hpp>
@@ -30,6 +31,8 @@ class Reader : public engine::Component {
   void seturl();
   void SendRequest();
   engine::Sequence WaitForRequest(engine::WebRequest request);
+  // Configures the ad sequencer from a fetched document (or leaves it alone when the text is not one).
+  void readDocument(std::string_view text);
   void getIDs();
 
   // The configuration server: scheme and host[:port]. An address that is not plain http(s) is refused

@@ -86,7 +86,9 @@ TEST_F(AdsE2e, DocumentFromTheServerConfiguresAdvertisingAndFillsTheCache) {
 
   auto lines = log();
   EXPECT_TRUE(hasLine(lines, "debug Start"));
-  EXPECT_TRUE(hasLine(lines, "debug " + kDocument)) << "the body is logged as it came";
+  EXPECT_TRUE(hasLine(lines, "debug " + kDocument.substr(0, 300) + "... (" + std::to_string(kDocument.size() - 300) +
+                                 " more bytes)"))
+      << "the body is logged, cut short";
   EXPECT_TRUE(hasLine(lines, "debug vungle-inter")) << "the Vungle placement is logged when it starts";
   EXPECT_TRUE(hasLine(lines, "debug HandleInterstitialLoaded event received"))
       << "the AdMob interstitial started from the document's identifier";

@@ -55,7 +55,7 @@ TEST_F(UrlOpenerTest, OnlyWebLinksAreOpened) {
   EXPECT_EQ(opened, std::vector<std::string>(std::begin(accepted), std::end(accepted)));
   EXPECT_EQ(log.entries().size(), std::size(refused));
   // A refused link cannot break the log into several lines.
-  EXPECT_TRUE(log.contains("Refusing to open a link that is not an http or https address: https://example.org/?--x"));
+  EXPECT_TRUE(log.contains("Refusing to open a link that is not an http or https address: https://example.org/\\x0a--x"));
 }
 
 // The real opener, with a stand-in xdg-open on PATH that writes down the arguments it was given.
