@@ -3,6 +3,8 @@
 #include <cmath>
 #include <limits>
 #include <stdexcept>
+#include <type_traits>
+#include <utility>
 
 #include "engine/platform/nrbf/RecordLayout.h"
 
@@ -33,7 +35,30 @@ void convert(const nlohmann::json& value, std::int32_t& out, const std::string& 
   out = static_cast<std::int32_t>(value.get<std::int64_t>());
 }
 
+// JSON has no NaN or infinity, but a 32-bit float in a save can hold them: they are spelled as these
+// strings so that show and write give back the same file.
+constexpr std::pair<const char*, float> kSpecialFloats[] = {
+    {"NaN", std::numeric_limits<float>::quiet_NaN()},
+    {"Infinity", std::numeric_limits<float>::infinity()},
+    {"-Infinity", -std::numeric_limits<float>::infinity()},
+};
+
+nlohmann::ordered_json floatToJson(float value) {
+  if (std::isnan(value)) return kSpecialFloats[0].first;
+  if (std::isinf(value)) return value > 0 ? kSpecialFloats[1].first : kSpecialFloats[2].first;
+  return value;
+}
+
 void convert(const nlohmann::json& value, float& out, const std::string& where) {
+  if (value.is_string()) {
+    for (const auto& [name, special] : kSpecialFloats) {
+      if (value.get<std::string>() == name) {
+        out = special;
+        return;
+      }
+    }
+    throw InvalidRecord(where + " must be a number, \"NaN\", \"Infinity\" or \"-Infinity\"");
+  }
   if (!value.is_number()) throw InvalidRecord(where + " must be a number");
   const double number = value.get<double>();
   if (!std::isfinite(number) || std::fabs(number) > std::numeric_limits<float>::max()) {
@@ -67,6 +92,8 @@ nlohmann::ordered_json recordToJson(const Record& record) {
     auto& slot = out[std::string(field.name)];
     if constexpr (requires { value.has_value(); }) {
       slot = value ? nlohmann::ordered_json(*value) : nlohmann::ordered_json(nullptr);
+    } else if constexpr (std::is_same_v<std::decay_t<decltype(value)>, float>) {
+      slot = floatToJson(value);
     } else {
       slot = value;
     }
@@ -76,7 +103,9 @@ nlohmann::ordered_json recordToJson(const Record& record) {
 
 template <typename Record>
 Record recordFromJson(const nlohmann::json& value) {
-  for (const auto& [key, unused] : value.items()) {
+  for (const auto& item : value.items()) {
+    // A named variable, not a structured binding: clang cannot capture those in the lambda below.
+    const std::string& key = item.key();
     bool known = key == "class";
     forEachField<Record>([&](const auto& field) { known = known || key == field.name; });
     if (!known) throw InvalidRecord("unknown member \"" + key + "\"");
