@@ -27,6 +27,89 @@ bool isPng(std::span<const std::uint8_t> b) {
 
 bool isJpeg(std::span<const std::uint8_t> b) { return b.size() >= 3 && b[0] == 0xff && b[1] == 0xd8 && b[2] == 0xff; }
 
+std::uint8_t byteAt(std::span<const std::uint8_t> b, std::size_t at) { return at < b.size() ? b[at] : 0; }
+
+long segmentLength(std::span<const std::uint8_t> b, std::size_t marker) {
+  return long{byteAt(b, marker + 2)} << 8 | byteAt(b, marker + 3);
+}
+
+// Reads the tables of a DHT segment the way the decoder does (table after table while the segment's
+// count says bytes remain, even past its end) and tells whether each holds at most 256 codes; `after`
+// is where the decoder goes on.
+bool dhtFits(std::span<const std::uint8_t> b, std::size_t marker, std::size_t& after) {
+  std::size_t at = marker + 4;
+  for (long remaining = segmentLength(b, marker) - 2; remaining > 0 && at < b.size();) {
+    std::size_t codes = 0;
+    for (std::size_t i = 1; i <= 16; ++i) codes += byteAt(b, at + i);
+    if (codes > 256) return false;
+    at += 17 + codes;
+    remaining -= static_cast<long>(17 + codes);
+  }
+  after = at;
+  return true;
+}
+
+// Whether every Huffman table a JPEG defines holds at most 256 codes. The stb decoder in use does not
+// check this and writes past its tables for more (found by fuzzing); a file that breaks it is damaged.
+// Up to the first scan the segments are followed as the decoder reads them; after it, where the decoder
+// stands depends on the picture data, so every DHT marker there is checked (in entropy-coded data a
+// 0xff byte is never followed by 0xc4 unless it is one).
+bool huffmanTablesFit(std::span<const std::uint8_t> b) {
+  std::size_t at = 2;
+  while (at + 1 < b.size()) {
+    const std::uint8_t marker = b[at + 1];
+    // The decoder skips stray bytes and fill bytes between segments.
+    if (b[at] != 0xff || marker == 0xff) {
+      ++at;
+      continue;
+    }
+    if (marker == 0xd9) return true;
+    if (marker == 0x01 || marker == 0xd8 || (marker >= 0xd0 && marker <= 0xd7)) {
+      at += 2;
+      continue;
+    }
+    if (marker == 0xc4) {
+      if (!dhtFits(b, at, at)) return false;
+      continue;
+    }
+    if (marker == 0xdb) {
+      // Quantisation tables, read like the Huffman ones: 65 or 129 bytes each while bytes remain.
+      std::size_t table = at + 4;
+      for (long remaining = segmentLength(b, at) - 2; remaining > 0 && table < b.size();) {
+        const long size = (b[table] >> 4) != 0 ? 129 : 65;
+        table += static_cast<std::size_t>(size);
+        remaining -= size;
+      }
+      at = table;
+      continue;
+    }
+    at += 2 + static_cast<std::size_t>(segmentLength(b, at));
+    if (marker == 0xda) break;
+  }
+  for (; at + 1 < b.size(); ++at) {
+    std::size_t ignored = 0;
+    if (b[at] == 0xff && b[at + 1] == 0xc4 && !dhtFits(b, at, ignored)) return false;
+  }
+  return true;
+}
+
+// Whether every chunk of a PNG lies within the file. The stb decoder in use reserves memory for a chunk's
+// stated length before reading it, so a hundred-byte file could otherwise ask for gigabytes (found by
+// fuzzing). Chunks are read in order up to the end chunk, as the decoder reads them.
+bool pngChunksFit(std::span<const std::uint8_t> b) {
+  std::size_t at = 8;
+  while (at + 8 <= b.size()) {
+    const std::uint64_t length = std::uint64_t{b[at]} << 24 | std::uint64_t{b[at + 1]} << 16 |
+                                 std::uint64_t{b[at + 2]} << 8 | b[at + 3];
+    if (length > b.size() - at - 8) return false;
+    if (std::equal(b.begin() + static_cast<std::ptrdiff_t>(at + 4), b.begin() + static_cast<std::ptrdiff_t>(at + 8),
+                   "IEND"))
+      return true;
+    at += 12 + static_cast<std::size_t>(length);
+  }
+  return true;
+}
+
 void appendBytes(void* context, void* data, int size) {
   auto* out = static_cast<std::vector<std::uint8_t>*>(context);
   auto* bytes = static_cast<const std::uint8_t*>(data);
@@ -48,6 +131,8 @@ std::optional<Bitmap> Bitmap::decode(std::span<const std::uint8_t> bytes, std::s
   // stb reads many formats; only the two the game deals in are let through.
   if (!isPng(bytes) && !isJpeg(bytes)) return fail("not a PNG or JPEG image");
   if (bytes.size() > static_cast<std::size_t>(INT32_MAX)) return fail("image too large");
+  if (isJpeg(bytes) && !huffmanTablesFit(bytes)) return fail("bad Huffman table");
+  if (isPng(bytes) && !pngChunksFit(bytes)) return fail("chunk longer than the file");
   int length = static_cast<int>(bytes.size());
   int width = 0, height = 0, channels = 0;
   // Check the size before decoding so a small file cannot claim a huge picture.

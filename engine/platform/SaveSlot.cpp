@@ -85,40 +85,41 @@ std::optional<std::vector<std::uint8_t>> SaveSlot::restoreBackup() const {
   return bytes;
 }
 
-void SaveSlot::keepBackup() const {
-  if (kindOf(file_) != Kind::Regular || kindOf(backup()) == Kind::Other) return;
-  std::string why;
-  auto current = goodBytes(file_, &why);
-  // A damaged file must not push out the last good backup.
-  if (!current) return;
-  // The old file becomes the backup by a second name for it, moved over the old backup in one rename:
-  // no bytes are copied and a crash leaves one backup or the other. Where hard links are not to be had,
-  // the bytes are copied.
-  const auto link = backup().parent_path() / ("." + backup().filename().string() + ".tmp-linked");
-  ::unlink(link.c_str());
-  if (::linkat(AT_FDCWD, file_.c_str(), AT_FDCWD, link.c_str(), AT_SYMLINK_FOLLOW) == 0) {
-    const bool moved = ::rename(link.c_str(), backup().c_str()) == 0;
-    ::unlink(link.c_str());
-    if (moved) return;
-  }
-  std::string error;
-  if (!nrbf::writeFileAtomically(backup(), *current, &error)) Log::warning("Save backup not written: " + error);
-}
-
 bool SaveSlot::save(std::span<const std::uint8_t> bytes, std::string* error) const {
   if (kindOf(file_) == Kind::Other) {
     refuseNonRegular(file_);
     if (error) *error = file_.string() + " is not a regular file";
     return false;
   }
-  keepBackup();
+  // The file about to be replaced becomes the backup when it is good; a damaged one must not push out
+  // the last good backup.
+  std::string why;
+  const auto previous = kindOf(file_) == Kind::Regular && kindOf(backup()) != Kind::Other
+                            ? goodBytes(file_, &why)
+                            : std::nullopt;
+  // A second name for it, made before and moved over the old backup only after the new file is in
+  // place: no bytes are copied, a failed save keeps both files as they were, and a crash in between
+  // leaves the older backup (the name is one of the temporaries a start removes).
+  const auto link = backup().parent_path() / ("." + backup().filename().string() + ".tmp-linked");
+  ::unlink(link.c_str());
+  const bool linked =
+      previous && ::linkat(AT_FDCWD, file_.c_str(), AT_FDCWD, link.c_str(), AT_SYMLINK_FOLLOW) == 0;
   std::string reason;
-  if (nrbf::writeFileAtomically(file_, bytes, &reason)) return true;
-  Notice::warnOnce("save-failed:" + file_.parent_path().string(),
-                   "Cannot save in " + file_.parent_path().string() + " (" + reason +
-                       "); play goes on and the saved files stay as they were");
-  if (error) *error = reason;
-  return false;
+  if (!nrbf::writeFileAtomically(file_, bytes, &reason)) {
+    if (linked) ::unlink(link.c_str());
+    Notice::warnOnce("save-failed:" + file_.parent_path().string(),
+                     "Cannot save in " + file_.parent_path().string() + " (" + reason +
+                         "); play goes on and the saved files stay as they were");
+    if (error) *error = reason;
+    return false;
+  }
+  if (linked && ::rename(link.c_str(), backup().c_str()) == 0) return true;
+  if (linked) ::unlink(link.c_str());
+  // Where hard links are not to be had, the bytes are copied.
+  std::string backupError;
+  if (previous && !nrbf::writeFileAtomically(backup(), *previous, &backupError))
+    Log::warning("Save backup not written: " + backupError);
+  return true;
 }
 
 std::filesystem::path moveDamagedFile(const std::filesystem::path& file) {

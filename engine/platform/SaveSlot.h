@@ -40,7 +40,6 @@ class SaveSlot {
  private:
   std::optional<std::vector<std::uint8_t>> goodBytes(const std::filesystem::path& path, std::string* why) const;
   std::optional<std::vector<std::uint8_t>> restoreBackup() const;
-  void keepBackup() const;
 
   std::filesystem::path file_;
   Check isGood_;

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/platform/Bitmap.h"
+#include "engine/platform/nrbf/SaveFile.h"
 
 namespace {
 
@@ -75,3 +76,31 @@ TEST(BitmapTest, AnythingElseIsRefusedWithAReason) {
 }
 
 }  // namespace
+
+// Inputs the fuzzer found: the system decoder would write past a Huffman table, copy from a null pointer,
+// or reserve gigabytes for a chunk a hundred-byte file cannot hold.
+TEST(BitmapDecodeTest, FilesThatBreakTheDecoderAreRefusedBeforeIt) {
+  const std::filesystem::path corpus = std::filesystem::path(MECHSHIFT_SOURCE_DIR) / "fuzz" / "corpus" / "image_decode";
+  const std::pair<const char*, const char*> cases[] = {
+      {"jpeg_huffman_overflow_1", "bad Huffman table"},
+      {"jpeg_huffman_overflow_2", "bad Huffman table"},
+      {"png_chunk_longer_than_file", "chunk longer than the file"},
+  };
+  for (const auto& [name, reason] : cases) {
+    const auto bytes = engine::nrbf::readFileBytes(corpus / name);
+    ASSERT_TRUE(bytes) << name;
+    std::string error;
+    EXPECT_FALSE(engine::Bitmap::decode(*bytes, &error)) << name;
+    EXPECT_EQ(error, reason) << name;
+  }
+  // The empty first data chunk is only damage, refused by the decoder itself.
+  const auto empty = engine::nrbf::readFileBytes(corpus / "png_empty_first_data_chunk");
+  ASSERT_TRUE(empty);
+  EXPECT_FALSE(engine::Bitmap::decode(*empty));
+  // The pictures the seeds hold still decode.
+  for (const char* name : {"rgba_4x3.png", "colour_16x9.jpg", "grey_8x8.jpg"}) {
+    const auto bytes = engine::nrbf::readFileBytes(corpus / name);
+    ASSERT_TRUE(bytes) << name;
+    EXPECT_TRUE(engine::Bitmap::decode(*bytes)) << name;
+  }
+}

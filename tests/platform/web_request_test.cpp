@@ -138,6 +138,26 @@ TEST_F(WebRequestTest, TransportFailuresAreErrors) {
   EXPECT_EQ(toFile.requests().size(), 1u);
 }
 
+TEST_F(WebRequestTest, RedirectsAreFollowedOnlyOnTheSameHost) {
+  LoopbackServer target(httpResponse("HTTP/1.1 200 OK", "<other-host/>"));
+  // localhost and 127.0.0.1 are one machine but two hosts: the answer must come from the host asked.
+  LoopbackServer away(httpResponse("HTTP/1.1 302 Found", "",
+                                   "Location: http://localhost:" + std::to_string(target.port()) + "/cfg\r\n"));
+  LoopbackServer loop(httpResponse("HTTP/1.1 301 Moved", "", "Location: /again\r\n"));
+  auto refused = engine::WebRequest::get(away.url("/cfg"));
+  auto looping = engine::WebRequest::get(loop.url("/first"));
+  finish(refused);
+  finish(looping);
+  EXPECT_TRUE(refused.isError());
+  EXPECT_EQ(refused.error(), "Redirect refused (only to the same host, and never from https to http): http://localhost:" +
+                                 std::to_string(target.port()) + "/cfg");
+  EXPECT_TRUE(target.requests().empty());
+  // Same-host redirects are followed, a bounded number of times.
+  EXPECT_EQ(looping.error(), "Too many redirects");
+  EXPECT_EQ(loop.requests().size(), 6u);
+  EXPECT_EQ(loop.requests().back(), "GET /again HTTP/1.1");
+}
+
 // A TLS server with a self-signed certificate (openssl s_server) must be refused.
 TEST_F(WebRequestTest, CertificatesAreVerified) {
   if (system("command -v openssl > /dev/null 2>&1") != 0) GTEST_SKIP() << "no openssl";

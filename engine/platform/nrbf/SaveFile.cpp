@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -17,6 +18,11 @@ std::string describe(const std::string& what, const std::filesystem::path& path)
 
 void setError(std::string* error, std::string text) {
   if (error) *error = std::move(text);
+}
+
+std::nullopt_t tooLarge(std::string* error, const std::filesystem::path& path, std::size_t maxBytes) {
+  setError(error, path.string() + " holds more than the " + std::to_string(maxBytes) + " bytes a file of its kind may");
+  return std::nullopt;
 }
 
 // Closes on every path out, so an early return cannot leak the descriptor.
@@ -78,21 +84,22 @@ std::optional<std::vector<std::uint8_t>> readFileBytes(const std::filesystem::pa
     setError(error, path.string() + " is not a regular file");
     return std::nullopt;
   }
-  if (static_cast<std::uint64_t>(info.st_size) > maxBytes) {
-    setError(error, path.string() + " holds " + std::to_string(info.st_size) + " bytes, more than the " +
-                        std::to_string(maxBytes) + " a file of its kind may");
-    return std::nullopt;
-  }
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(info.st_size));
+  if (static_cast<std::uint64_t>(info.st_size) > maxBytes) return tooLarge(error, path, maxBytes);
+  // Read to the end rather than to the stated size: files under /proc state 0 and hold more (or fail).
+  std::vector<std::uint8_t> bytes(std::min<std::size_t>(static_cast<std::size_t>(info.st_size), maxBytes) + 1);
   std::size_t done = 0;
-  while (done < bytes.size()) {
+  while (true) {
+    if (done == bytes.size()) {
+      if (bytes.size() > maxBytes) return tooLarge(error, path, maxBytes);
+      bytes.resize(std::min(bytes.size() * 2, maxBytes + 1));
+    }
     const auto got = ::read(fd.get(), bytes.data() + done, bytes.size() - done);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) {
       setError(error, describe("cannot read", path));
       return std::nullopt;
     }
-    if (got == 0) break;  // shrank while we read: take what is there
+    if (got == 0) break;
     done += static_cast<std::size_t>(got);
   }
   bytes.resize(done);
