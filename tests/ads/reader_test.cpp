@@ -99,6 +99,20 @@ TEST_F(ReaderTest, MalformedDocumentConfiguresNothing) {
   EXPECT_FALSE(log.contains("Error"));
 }
 
+TEST_F(ReaderTest, ABodyWithANulIsNotXmlAndIsLoggedShortAndPrintable) {
+  // Before the NUL a complete document; after it a long tail with terminal escapes.
+  const std::string body = kComplete + std::string(1, '\0') + "\x1b]0;owned\x07" + std::string(5000, 'z');
+  LoopbackServer server(httpResponse("HTTP/1.1 200 OK", body));
+  auto& ads = run(&server);
+  EXPECT_TRUE(log.contains("Ad configuration is not XML: it holds a NUL byte"));
+  EXPECT_TRUE(ads.scenesArray[0].interstialScene.interstitialAndVideoDetails.empty());
+  EXPECT_EQ(ads.AdIdList.AdmobInterstitialAdUnitID, "");
+  for (const auto& entry : log.entries()) {
+    EXPECT_LT(entry.text.size(), 400u);
+    for (char c : entry.text) EXPECT_FALSE(static_cast<unsigned char>(c) < 0x20 || c == 0x7f) << entry.text;
+  }
+}
+
 TEST_F(ReaderTest, NoNetworkSendsNothingAndReadsNoCache) {
   engine::Prefs::setString("ID_0", "cached-admob");
   LoopbackServer server(httpResponse("HTTP/1.1 200 OK", kComplete));

@@ -90,6 +90,12 @@ TEST(CommandLine, RejectsBadInputWithOneLineMessages) {
       {{"--config-base", "http://host/path"}, "--config-base"},
       {{"--config-base", "http://host:99999"}, "--config-base"},
       {{"--config-base", "http://"}, "--config-base"},
+      {{"--config-base", "http://::1"}, "--config-base"},
+      {{"--config-base", "http://[::1"}, "--config-base"},
+      {{"--config-base", "http://[::1]x"}, "--config-base"},
+      {{"--config-base", "http://[host]"}, "--config-base"},
+      {{"--seconds", "1e20"}, "at most 10000000 seconds"},
+      {{"--seconds", "10000001"}, "at most 10000000 seconds"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.mentions);
@@ -102,6 +108,19 @@ TEST(CommandLine, RejectsBadInputWithOneLineMessages) {
       EXPECT_EQ(message.find('\n'), std::string::npos) << message;
     }
   }
+}
+
+TEST(CommandLine, ConfigBaseTakesIpv6LiteralsAndAnySchemeCase) {
+  const std::pair<const char*, const char*> accepted[] = {
+      {"HTTP://[::1]:8080/", "http://[::1]:8080"},
+      {"https://[2001:db8::7]", "https://[2001:db8::7]"},
+      {"HtTpS://Config.Example.org:443", "https://Config.Example.org:443"},
+      {"http://[::ffff:127.0.0.1]", "http://[::ffff:127.0.0.1]"},
+  };
+  for (const auto& [given, kept] : accepted) {
+    EXPECT_EQ(CommandLine::parse({"--config-base", given}).configBase, kept) << given;
+  }
+  EXPECT_EQ(CommandLine::parse({"--seconds", "10000000"}).seconds, 1e7);
 }
 
 }  // namespace

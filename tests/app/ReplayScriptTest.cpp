@@ -1,7 +1,14 @@
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cmath>
+#include <filesystem>
 #include <fstream>
+#include <limits>
 
+#include "app/replay/ReplayPlayer.h"
 #include "app/replay/ReplayScript.h"
 #include "tests/support/TempDir.h"
 
@@ -87,6 +94,9 @@ TEST(ReplayScript, MalformedLinesNameTheirLineNumber) {
       {"1 key None 1\n", "r.txt:1: unknown key 'None'"},
       {"1e400 press A\n", "r.txt:1: time is not a number"},
       {"nan press A\n", "r.txt:1: time is not a number"},
+      {"0 press A\n1e20 press A\n", "r.txt:2: time is beyond the longest run (10000000 s)"},
+      {"10000000.5 press A\n", "r.txt:1: time is beyond the longest run"},
+      {"1 hold A 9e15\n", "r.txt:1: duration is beyond the longest run"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
@@ -113,6 +123,46 @@ TEST(ReplayScript, LoadReadsAFileAndRefusesMissingOnes) {
   } catch (const ReplayError& e) {
     EXPECT_NE(std::string(e.what()).find("bad.txt:2:"), std::string::npos) << e.what();
   }
+}
+
+TEST(ReplayScript, OnlySmallRegularFilesAreRead) {
+  testing::TempDir dir;
+  ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+  {
+    std::ofstream big(dir / "big.txt");
+    big << "1 press Jump\n";
+    std::filesystem::resize_file(dir / "big.txt", ReplayScript::kMaxFileBytes + 1);
+  }
+  const std::pair<std::string, std::string> refused[] = {
+      {(dir / "fifo").string(), "is not a regular file"},
+      {"/dev/zero", "is not a regular file"},
+      {"/proc/self/mem", "cannot read"},
+      {(dir / "big.txt").string(), "more than the 16777216 bytes"},
+  };
+  const auto started = std::chrono::steady_clock::now();
+  for (const auto& [path, reason] : refused) {
+    try {
+      ReplayScript::load(path);
+      ADD_FAILURE() << path << " accepted";
+    } catch (const ReplayError& e) {
+      EXPECT_NE(std::string(e.what()).find(reason), std::string::npos) << e.what();
+    }
+  }
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2)) << "nothing waits on a FIFO";
+  // The longest time allowed is still a replay: its frames count without overflow.
+  const ReplayPlayer longest(ReplayScript::parse("10000000 hold A 10000000\n"), 1.0f / 60.0f);
+  // About 1.2e9 frames; the run's frame step is a float, so not exactly.
+  EXPECT_NEAR(static_cast<double>(longest.lastFrame()), 1.2e9, 100.0);
+}
+
+TEST(ReplayPlayer, FrameCountsStayInRangeForAnyTime) {
+  const double step = 1.0 / 60.0;
+  EXPECT_EQ(ReplayPlayer::framesFor(0.5, step), 30);
+  EXPECT_EQ(ReplayPlayer::framesFor(0.0, step), 0);
+  EXPECT_EQ(ReplayPlayer::framesFor(-3.0, step), 0);
+  EXPECT_EQ(ReplayPlayer::framesFor(std::nan(""), step), 0);
+  EXPECT_EQ(ReplayPlayer::framesFor(1e20, step), ReplayPlayer::kMaxFrames);
+  EXPECT_EQ(ReplayPlayer::framesFor(std::numeric_limits<double>::infinity(), step), ReplayPlayer::kMaxFrames);
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "tests/progression/selection_scene.h"
 
 namespace {
@@ -206,6 +209,49 @@ TEST_F(LevelManagerTest, MainMenuLoadsTheMenu) {
   openSelection().MainMenu();
   frames(1);
   EXPECT_EQ(scene().name(), "MainMenu");
+}
+
+}  // namespace
+
+namespace {
+
+const LevelDataRecord kEarned{std::vector<std::int32_t>{3, 2, 1, 0, 0, 0, 0, 0, 0, 0}, 1234, unlockedFirst(10, 3), false};
+
+TEST_F(LevelManagerTest, ALostPreferenceStoreOpensEveryLevelButKeepsStarsAndHighScore) {
+  writeProgress(kEarned);
+  // No "AllLevelsOpened" in the store: the first-wake unlock runs again over the saved progress.
+  auto& manager = openSelection();
+  EXPECT_EQ(manager.Levels, std::vector<bool>(10, true));
+  EXPECT_EQ(manager.Stars, (std::vector<int>{3, 2, 1, 0, 0, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(manager.highScore, 1234);
+  EXPECT_EQ(savedProgress(),
+            (LevelDataRecord{kEarned.Stars, 1234, std::vector<bool>(10, true), false}));
+}
+
+TEST_F(LevelManagerTest, ADamagedFileIsMovedAsideAndTheBackupOfTheLastSaveRestored) {
+  engine::Prefs::setInt(LevelManger::kAllLevelsOpenedKey, 1);
+  writeProgress(kEarned);
+  auto& manager = openSelection();
+  // A completion saves, keeping the earned progress as the backup.
+  manager.Completed(3);
+  frames(1);
+  ASSERT_EQ(savedProgress()->Levels, unlockedFirst(10, 4));
+  const auto halved = fileBytes();
+  std::ofstream(levelFile(), std::ios::binary | std::ios::trunc)
+      .write(reinterpret_cast<const char*>(halved.data()), static_cast<std::streamsize>(halved.size() / 2));
+
+  restart();
+  log.clear();
+  testing::internal::CaptureStderr();
+  auto& again = openSelection();
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(again.Stars, (std::vector<int>{3, 2, 1, 0, 0, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(again.highScore, 1234);
+  EXPECT_EQ(again.Levels, unlockedFirst(10, 3));
+  EXPECT_EQ(savedProgress(), kEarned) << "the backup is back in the file";
+  EXPECT_TRUE(std::filesystem::exists(levelFile().string() + ".damaged-1"));
+  EXPECT_NE(err.find("mechshift: Save file " + levelFile().string() + " is damaged"), std::string::npos) << err;
+  EXPECT_TRUE(log.containsPrefix("Save file " + levelFile().string() + " is damaged"));
 }
 
 }  // namespace

@@ -1,10 +1,16 @@
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/platform/nrbf/SaveFile.h"
+#include "engine/platform/nrbf/SaveFormat.h"
 #include "tests/platform/nrbf_test_data.h"
 #include "tests/support/TempDir.h"
 #include "tools/save/SaveTool.h"
@@ -121,6 +127,43 @@ TEST(SaveTool, ExtremeValuesSurviveARoundTrip) {
   const auto shown = run({"show", target});
   ASSERT_EQ(shown.status, 0) << shown.err;
   EXPECT_EQ(nlohmann::json::parse(shown.out), record);
+}
+
+TEST(SaveTool, NanAndInfiniteStaminaSurviveShowAndWrite) {
+  TempDir dir;
+  const auto file = dir / "player.dat";
+  const float specials[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                            -std::numeric_limits<float>::infinity()};
+  for (const float stamina : specials) {
+    SCOPED_TRACE(stamina);
+    const auto original = engine::nrbf::writePlayerData({3, 40, 10, stamina});
+    ASSERT_TRUE(engine::nrbf::writeFileAtomically(file, original));
+    const auto shown = run({"show", file.string()});
+    ASSERT_EQ(shown.status, 0) << shown.err;
+    EXPECT_TRUE(nlohmann::json::parse(shown.out)["stamina"].is_string()) << shown.out;
+    std::filesystem::remove(file);
+    const auto written = run({"write", file.string()}, shown.out);
+    ASSERT_EQ(written.status, 0) << written.err;
+    EXPECT_EQ(readBytes(file), original);
+  }
+  EXPECT_NE(run({"write", file.string()}, R"({"class":"PlayerData","level":1,"health":1,"xp":1,"stamina":"nan"})").status, 0);
+}
+
+TEST(SaveTool, DevicesAndFifosAreNeitherReplacedNorWaitedOn) {
+  TempDir dir;
+  const auto fifo = dir / "fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::string record = R"({"class":"PlayerData","level":3,"health":40,"xp":10,"stamina":50.0})";
+  for (const std::string& path : {std::string("/dev/null"), fifo.string()}) {
+    const auto type = std::filesystem::status(path).type();
+    const auto written = run({"write", path}, record);
+    EXPECT_EQ(written.status, 1) << path;
+    EXPECT_NE(written.err.find("is not a regular file"), std::string::npos) << written.err;
+    EXPECT_EQ(std::filesystem::status(path).type(), type) << path;
+    const auto shown = run({"show", path});
+    EXPECT_EQ(shown.status, 1) << path;
+    EXPECT_NE(shown.err.find("is not a regular file"), std::string::npos) << shown.err;
+  }
 }
 
 TEST(SaveTool, WrongCommandLinesPrintUsage) {
