@@ -8,7 +8,6 @@
 #include <system_error>
 
 #include "engine/core/Log.h"
-#include "engine/platform/Notice.h"
 #include "engine/platform/SaveSlot.h"
 
 namespace engine {
@@ -88,7 +87,7 @@ std::unique_ptr<PreferenceDatabase> PreferenceDatabase::open(const std::filesyst
                  ") and could not be moved aside; preferences will not be saved");
       return nullptr;
     }
-    Notice::warn("Preference store " + file.string() + " is damaged (" + attempt.problem + "); moved it to " +
+    Log::warning("Preference store " + file.string() + " is damaged (" + attempt.problem + "); moved it to " +
                  aside.string() + " and starting on defaults");
     attempt = tryOpen(file);
   }

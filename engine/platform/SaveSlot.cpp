@@ -5,9 +5,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <set>
+#include <string>
 
 #include "engine/core/Log.h"
-#include "engine/platform/Notice.h"
+#include "engine/core/ProcessState.h"
 #include "engine/platform/nrbf/SaveFile.h"
 
 namespace engine {
@@ -15,6 +17,18 @@ namespace engine {
 namespace {
 
 enum class Kind { Missing, Regular, Other };
+
+// What this run has already reported: a failure that repeats at every save is one line, not hundreds.
+std::set<std::string>& reported() {
+  static std::set<std::string> keys;
+  return keys;
+}
+const ProcessState::Registration kReset{[] { reported().clear(); }};
+
+// The log's warnings also reach stderr, where the player sees them.
+void warnOnce(const std::string& key, const std::string& text) {
+  if (reported().insert(key).second) Log::warning(text);
+}
 
 // What is at the path, without following a link: a link is "Other" unless it leads to a regular file in
 // its own folder, which is what writeFileAtomically would replace.
@@ -31,7 +45,7 @@ Kind kindOf(const std::filesystem::path& path) {
 }
 
 void refuseNonRegular(const std::filesystem::path& path) {
-  Notice::warnOnce("not-regular:" + path.string(), "Save file " + path.string() +
+  warnOnce("not-regular:" + path.string(), "Save file " + path.string() +
                                                        " is not a regular file; it is left alone and the game "
                                                        "will not save there");
 }
@@ -65,11 +79,11 @@ std::optional<std::vector<std::uint8_t>> SaveSlot::load() const {
   const auto aside = moveDamagedFile(file_);
   if (aside.empty()) {
     // Left where it is, so the next save replaces it; the backup is kept for a later start.
-    Notice::warn("Save file " + file_.string() + " is damaged (" + why + ") and could not be moved aside");
+    Log::warning("Save file " + file_.string() + " is damaged (" + why + ") and could not be moved aside");
     return std::nullopt;
   }
   auto restored = restoreBackup();
-  Notice::warn("Save file " + file_.string() + " is damaged (" + why + "); moved it to " + aside.string() +
+  Log::warning("Save file " + file_.string() + " is damaged (" + why + "); moved it to " + aside.string() +
                (restored ? " and restored the backup" : "; no good backup, starting afresh"));
   return restored;
 }
@@ -107,7 +121,7 @@ bool SaveSlot::save(std::span<const std::uint8_t> bytes, std::string* error) con
   std::string reason;
   if (!nrbf::writeFileAtomically(file_, bytes, &reason)) {
     if (linked) ::unlink(link.c_str());
-    Notice::warnOnce("save-failed:" + file_.parent_path().string(),
+    warnOnce("save-failed:" + file_.parent_path().string(),
                      "Cannot save in " + file_.parent_path().string() + " (" + reason +
                          "); play goes on and the saved files stay as they were");
     if (error) *error = reason;

@@ -15,10 +15,10 @@ namespace engine {
 //
 // Every save that replaces a good file first keeps that file as the backup. A load that finds the file
 // damaged or unreadable moves it aside to "NAME.damaged-N" (first free N, as the preference store does),
-// says so on stderr and in the log, and restores the backup when it is good. A path that is not a regular
-// file (device, FIFO, directory, a link out of the folder) is never read, replaced or moved: it is
-// reported once and the game goes on with what it has in memory. A save that fails (disk full, read-only
-// directory) leaves the files as they were and is reported on stderr once a run.
+// says so in a warning (the log's warnings reach stderr) and restores the backup when it is good. A path
+// that is not a regular file (device, FIFO, directory, a link out of the folder) is never read, replaced
+// or moved: it is reported once and the game goes on with what it has in memory. A save that fails (disk
+// full, read-only directory) leaves the files as they were and is reported once a run.
 class SaveSlot {
  public:
   // Whether bytes hold a record of this slot; when not, `why` says what is wrong.

@@ -115,7 +115,8 @@ bool LevelManger::writeData() {
   }
   std::string error;
   if (LevelProgressFile::write(data, &error)) return true;
-  engine::Log::warning("Level progress not saved: " + error);
+  // The save slot has reported the failure (once a run); this line is for the log file.
+  engine::Log::debug("Level progress not saved: " + error);
   return false;
 }
 

@@ -27,7 +27,8 @@ void SaveSystem::SavePlayer(const Player& player) {
   std::string error;
   // Written beside the old file and renamed over it, so a failed save keeps the last good one.
   if (!slot(path).save(engine::nrbf::writePlayerData(PlayerData(player).toRecord()), &error)) {
-    engine::Log::error("Save file not written: " + error);
+    // The save slot has reported the failure (once a run); this line is for the log file.
+    engine::Log::debug("Save file not written: " + error);
   }
 }
 

@@ -50,7 +50,7 @@ TEST_F(FirstPlay, DamagedFilesAreOneWarningLineEachOnStderr) {
     const char* pref;
   };
   // Past the first visit of level selection, which writes fresh progress without reading any.
-  for (const Case& c : {Case{"LevelData.dat", "LevelSelection", "Level progress", "AllLevelsOpened=1"},
+  for (const Case& c : {Case{"LevelData.dat", "LevelSelection", "LevelData.dat is damaged", "AllLevelsOpened=1"},
                         Case{"prefs.sqlite", "Start", "Preference store", "Score=0"}}) {
     SCOPED_TRACE(c.file);
     TempDir dir;

@@ -10,7 +10,7 @@
 #include <fstream>
 
 #include "engine/core/Log.h"
-#include "engine/platform/Notice.h"
+#include "engine/core/ProcessState.h"
 #include "engine/platform/SaveSlot.h"
 #include "engine/platform/nrbf/SaveFile.h"
 #include "tests/support/TempDir.h"
@@ -35,7 +35,13 @@ void put(const fs::path& file, const std::string& text) { std::ofstream(file, st
 
 class SaveSlotTest : public ::testing::Test {
  protected:
-  SaveSlotTest() { engine::Notice::reset(); }
+  SaveSlotTest() { engine::ProcessState::reset(); }
+  // Warnings whose text starts with `prefix` (the log's warnings are what reaches stderr).
+  int warnings(const std::string& prefix) const {
+    int n = 0;
+    for (const auto& entry : log.entries()) n += entry.level == engine::LogLevel::Warning && entry.text.starts_with(prefix);
+    return n;
+  }
   fs::path file() const { return dir / "LevelData.dat"; }
   engine::SaveSlot slot() const { return engine::SaveSlot(file(), isGood); }
 
@@ -65,27 +71,24 @@ TEST_F(SaveSlotTest, ADamagedFileIsMovedAsideAndTheGoodBackupRestored) {
     ASSERT_TRUE(slot().save(bytesOf("G1")));
     ASSERT_TRUE(slot().save(bytesOf("G2")));
     put(file(), damaged);
-    testing::internal::CaptureStderr();
+    log.clear();
     EXPECT_EQ(slot().load(), bytesOf("G1"));
-    const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(readAll(fs::path(file().string() + ".damaged-1")), bytesOf(damaged));
     EXPECT_EQ(readAll(file()), bytesOf("G1")) << "the backup is back in place";
-    const std::string warning = "Save file " + file().string() + " is damaged (";
-    EXPECT_NE(err.find("mechshift: " + warning), std::string::npos) << err;
-    EXPECT_NE(err.find("moved it to " + file().string() + ".damaged-1 and restored the backup"), std::string::npos);
-    EXPECT_TRUE(log.containsPrefix(warning));
+    ASSERT_EQ(warnings("Save file " + file().string() + " is damaged ("), 1);
+    EXPECT_TRUE(log.entries().back().text.ends_with("moved it to " + file().string() +
+                                                    ".damaged-1 and restored the backup"));
   }
 }
 
 TEST_F(SaveSlotTest, WithoutAGoodBackupADamagedFileGivesNothingAndNextDamageTakesTheNextNumber) {
   put(file(), "junk");
   put(slot().backup(), "also junk");
-  testing::internal::CaptureStderr();
   EXPECT_FALSE(slot().load());
   put(file(), "junk again");
   EXPECT_FALSE(slot().load());
-  const std::string err = testing::internal::GetCapturedStderr();
-  EXPECT_NE(err.find("no good backup, starting afresh"), std::string::npos) << err;
+  EXPECT_EQ(warnings("Save file " + file().string() + " is damaged ("), 2);
+  EXPECT_TRUE(log.entries().back().text.ends_with("; no good backup, starting afresh"));
   EXPECT_EQ(readAll(fs::path(file().string() + ".damaged-2")), bytesOf("junk again"));
   EXPECT_EQ(readAll(slot().backup()), bytesOf("also junk")) << "a damaged backup is left for a person to look at";
   EXPECT_FALSE(fs::exists(file()));
@@ -110,20 +113,18 @@ TEST_F(SaveSlotTest, APathThatIsNoRegularFileIsNeitherReadNorReplacedNorMoved) {
     SCOPED_TRACE(c.name);
     fs::remove_all(file());
     c.make(file());
-    engine::Notice::reset();
-    testing::internal::CaptureStderr();
+    engine::ProcessState::reset();
+    log.clear();
     const auto started = std::chrono::steady_clock::now();
     EXPECT_FALSE(slot().load());
     std::string error;
     EXPECT_FALSE(slot().save(bytesOf("G1"), &error));
     EXPECT_FALSE(slot().save(bytesOf("G2")));
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2)) << "nothing waits on the path";
-    const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(fs::symlink_status(file()).type(), c.type);
     EXPECT_NE(error.find("is not a regular file"), std::string::npos) << error;
-    const std::string warning = "is not a regular file; it is left alone";
-    EXPECT_NE(err.find(warning), std::string::npos) << err;
-    EXPECT_EQ(err.find(warning), err.rfind(warning)) << "reported once: " << err;
+    EXPECT_EQ(warnings("Save file " + file().string() + " is not a regular file; it is left alone"), 1)
+        << "reported once";
     EXPECT_FALSE(fs::exists(file().string() + ".damaged-1"));
   }
   EXPECT_EQ(readAll(outside / "elsewhere.dat"), bytesOf("G-outside"));
@@ -162,16 +163,13 @@ TEST_F(SaveSlotTest, AFullDiskIsReportedOnceAndLeavesBothFilesAsTheyWere) {
   ASSERT_TRUE(slot().save(bytesOf("G1")));
   ASSERT_TRUE(slot().save(bytesOf("G2")));
   {
-    // stderr may be a file under the same limit, so the report is checked in the log it also goes to.
     FileSizeLimit full(8);
     std::string error;
     EXPECT_FALSE(slot().save(bytesOf("G-a-longer-record"), &error));
     EXPECT_FALSE(slot().save(bytesOf("G-a-longer-record-still")));
     EXPECT_NE(error.find("cannot write"), std::string::npos) << error;
   }
-  int reports = 0;
-  for (const auto& entry : log.entries()) reports += entry.text.starts_with("Cannot save in " + dir.path().string());
-  EXPECT_EQ(reports, 1);
+  EXPECT_EQ(warnings("Cannot save in " + dir.path().string()), 1);
   EXPECT_EQ(readAll(file()), bytesOf("G2"));
   EXPECT_EQ(readAll(slot().backup()), bytesOf("G1"));
   for (const auto& entry : fs::directory_iterator(dir.path()))

@@ -242,15 +242,12 @@ TEST_F(LevelManagerTest, ADamagedFileIsMovedAsideAndTheBackupOfTheLastSaveRestor
 
   restart();
   log.clear();
-  testing::internal::CaptureStderr();
   auto& again = openSelection();
-  const std::string err = testing::internal::GetCapturedStderr();
   EXPECT_EQ(again.Stars, (std::vector<int>{3, 2, 1, 0, 0, 0, 0, 0, 0, 0}));
   EXPECT_EQ(again.highScore, 1234);
   EXPECT_EQ(again.Levels, unlockedFirst(10, 3));
   EXPECT_EQ(savedProgress(), kEarned) << "the backup is back in the file";
   EXPECT_TRUE(std::filesystem::exists(levelFile().string() + ".damaged-1"));
-  EXPECT_NE(err.find("mechshift: Save file " + levelFile().string() + " is damaged"), std::string::npos) << err;
   EXPECT_TRUE(log.containsPrefix("Save file " + levelFile().string() + " is damaged"));
 }
 
