@@ -18,6 +18,8 @@
 #include "engine/ui/Localization.h"
 #include "game/ads/Reader.h"
 #include "game/scenes/GameScenes.h"
+#include "game/scenes/LevelDataCheck.h"
+#include "game/scenes/MainScene.h"
 #include "game/sdk/analytics/Analytics.h"
 #include "game/sound/SoundTemplates.h"
 
@@ -27,6 +29,7 @@ GameSession::GameSession(Options options) : options_(std::move(options)) {
   // A run starts from a clean process, also when it is not the first in this one (tests).
   engine::ProcessState::reset();
   ContentCheck::require(engine::Paths::content());
+  requirePlayableLevels();
   if (options_.replay) replay_.emplace(ReplayScript::load(*options_.replay), kFrameStep);
 
   dataDir_ = options_.dataDir ? std::filesystem::path(*options_.dataDir) : engine::DataDirectory::defaultPath();
@@ -42,6 +45,14 @@ GameSession::GameSession(Options options) : options_(std::move(options)) {
   registerGameScenes(*engine_);
   if (options_.scene && !engine_->scenes().hasScene(*options_.scene))
     throw UsageError("unknown scene '" + *options_.scene + "'");
+}
+
+void GameSession::requirePlayableLevels() {
+  const std::vector<std::string> problems = checkLevelData(engine::Paths::content(), kCharacterFormCount);
+  if (problems.empty()) return;
+  std::string message = "the level data cannot be played (" + (engine::Paths::content()).string() + "):";
+  for (const std::string& problem : problems) message += "\n  " + problem;
+  throw ContentError(message);
 }
 
 GameSession::~GameSession() {

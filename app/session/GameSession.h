@@ -18,8 +18,8 @@ class ReplayRecorder;
 
 // One run of the game from the command line, whatever front end steps its frames.
 //
-// Construction checks everything the run needs (the replay parses, the data directory, report and log
-// can be written, the scene exists) and throws UsageError or ReplayError before anything is written.
+// Construction checks everything the run needs (the content and its level data are sound, the replay
+// parses, the data directory, report and log can be written, the scene exists) and throws UsageError or ReplayError before anything is written.
 // start() then opens the log, the data directory and its preferences, applies the --pref values, sets
 // the seed, network and language, and builds the first scene, so frame 1 already plays in it. finish()
 // saves the preferences and writes the report.
@@ -47,6 +47,8 @@ class GameSession {
   static constexpr float kFrameStep = 1.0f / 60.0f;
 
  private:
+  // Throws ContentError, naming every problem, when a level cannot be played as the content gives it.
+  static void requirePlayableLevels();
   void openData();
   void applyPrefs();
 

@@ -15,6 +15,27 @@ namespace {
 using enemyTemplates::Kind;
 using nlohmann::json;
 
+// Where the loader's complaints go: the log, or the list of a caller that checks the file.
+class Complaints {
+ public:
+  explicit Complaints(std::vector<std::string>* list) : list_(list) {}
+  void warning(const std::string& text) const {
+    if (list_)
+      list_->push_back(text);
+    else
+      engine::Log::warning(text);
+  }
+  void error(const std::string& text) const {
+    if (list_)
+      list_->push_back(text);
+    else
+      engine::Log::error(text);
+  }
+
+ private:
+  std::vector<std::string>* list_;
+};
+
 // Thrown for a group that cannot be placed; its message completes "Level N: group M ...".
 struct BadGroup : std::runtime_error {
   using std::runtime_error::runtime_error;
@@ -92,24 +113,24 @@ EnemyGroup parseGroup(const json& entry) {
   return group;
 }
 
-LevelLayout parseLevel(const json& groups, std::size_t number) {
+LevelLayout parseLevel(const json& groups, std::size_t number, const Complaints& complaints) {
   LevelLayout layout;
   if (!groups.is_array()) {
-    engine::Log::warning("Level " + std::to_string(number) + ": groups is not a list; no enemies placed");
+    complaints.warning("Level " + std::to_string(number) + ": groups is not a list; no enemies placed");
     return layout;
   }
   for (std::size_t g = 0; g < groups.size(); ++g) {
     try {
       layout.groups.push_back(parseGroup(groups[g]));
     } catch (const std::exception& e) {
-      engine::Log::warning("Level " + std::to_string(number) + ": group " + std::to_string(g + 1) + " " + e.what() +
+      complaints.warning("Level " + std::to_string(number) + ": group " + std::to_string(g + 1) + " " + e.what() +
                            "; left out");
     }
   }
   return layout;
 }
 
-void parseAmbient(const json& ambient, Layouts& out) {
+void parseAmbient(const json& ambient, Layouts& out, const Complaints& complaints) {
   if (!ambient.is_object()) return;
   for (const json& lane : ambient.value("traffic", json::array())) {
     try {
@@ -119,7 +140,7 @@ void parseAmbient(const json& ambient, Layouts& out) {
       t.speed = lane.contains("speed") ? finite(lane["speed"], "speed") : t.speed;
       out.traffic.push_back(std::move(t));
     } catch (const std::exception& e) {
-      engine::Log::warning(std::string("Traffic lane left out: ") + e.what());
+      complaints.warning(std::string("Traffic lane left out: ") + e.what());
     }
   }
   for (const json& way : ambient.value("pedestrians", json::array())) {
@@ -130,7 +151,7 @@ void parseAmbient(const json& ambient, Layouts& out) {
       w.speed = way.contains("speed") ? finite(way["speed"], "speed") : w.speed;
       out.pedestrians.push_back(w);
     } catch (const std::exception& e) {
-      engine::Log::warning(std::string("Pedestrian left out: ") + e.what());
+      complaints.warning(std::string("Pedestrian left out: ") + e.what());
     }
   }
 }
@@ -160,23 +181,24 @@ std::vector<glm::vec2> spreadInDisc(glm::vec2 centre, float radius, int count) {
   return out;
 }
 
-Layouts loadLayouts(const std::filesystem::path& file) {
+Layouts loadLayouts(const std::filesystem::path& file, std::vector<std::string>* problems) {
+  const Complaints complaints(problems);
   std::ifstream in(file);
   const json doc = json::parse(in, nullptr, false);
   Layouts out;
   if (!doc.is_object()) {
-    engine::Log::error("No level layouts in " + file.filename().string());
+    complaints.error("No level layouts in " + file.filename().string());
     return out;
   }
-  parseAmbient(doc.value("ambient", json()), out);
+  parseAmbient(doc.value("ambient", json()), out, complaints);
   for (const json& entry : doc.value("levels", json::array())) {
     if (!entry.is_object() || !entry.value("level", json()).is_number_integer() || entry["level"].get<int>() < 1) {
-      engine::Log::warning("A level layout without a level number of 1 or more is left out");
+      complaints.warning("A level layout without a level number of 1 or more is left out");
       continue;
     }
     const std::size_t number = entry["level"].get<std::size_t>();
     if (out.levels.size() < number) out.levels.resize(number);
-    out.levels[number - 1] = parseLevel(entry.value("groups", json()), number);
+    out.levels[number - 1] = parseLevel(entry.value("groups", json()), number, complaints);
   }
   return out;
 }

@@ -62,7 +62,8 @@ struct Layouts {
 
 // Reads the layouts. Groups with an unknown kind, a missing or malformed place, or non-finite numbers
 // are left out with a warning naming the level; a file that cannot be read gives no layouts (an error).
-Layouts loadLayouts(const std::filesystem::path& file);
+// With `problems`, each of those messages is also added there, and nothing goes to the log.
+Layouts loadLayouts(const std::filesystem::path& file, std::vector<std::string>* problems = nullptr);
 
 // Where the enemies of a group stand: `count` points of a list, spread over a disc, or along a route.
 std::vector<glm::vec2> spreadInDisc(glm::vec2 centre, float radius, int count);

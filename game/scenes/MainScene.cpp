@@ -64,7 +64,7 @@ constexpr glm::vec4 kHand{1.0f, 0.85f, 0.6f, 1.0f};
 const std::vector<glm::vec4> kAppearancePaints = {
     {0.75f, 0.78f, 0.82f, 1.0f}, {0.80f, 0.12f, 0.14f, 1.0f}, {0.15f, 0.35f, 0.85f, 1.0f}};
 
-enum FormIndex { kRobot = 0, kJet = 1, kDragon = 2, kFormCount = 3 };
+enum FormIndex { kRobot = 0, kJet = 1, kDragon = 2, kFormCount = kCharacterFormCount };
 
 struct FormSpec {
   const char* name;

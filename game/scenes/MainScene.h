@@ -10,4 +10,7 @@ namespace mechshift {
 // with their cameras and controls, the HUD canvas, traffic and pedestrians, and the first-run tutorial.
 void buildMainScene(engine::Scene& scene);
 
+// The character's playable forms (robot, jet, dragon): a level's playerNo is an index below this.
+inline constexpr int kCharacterFormCount = 3;
+
 }  // namespace mechshift
