@@ -109,7 +109,8 @@ void ProjectileController::Shoot(int index) {
   else if (ShooterTag == kEnemyTag)
     aimForEnemy(*s);
   if (s->useActive) {
-    if (!Reset_Attack) PowerAttack(index);
+    // Only the power slot's own recharge holds it back; a missile recharging beside it does not.
+    if (!recharging(index)) PowerAttack(index);
     return;
   }
   for (const auto& point : s->spawnPoints) {
@@ -121,6 +122,13 @@ void ProjectileController::Shoot(int index) {
       Reset_Attack = true;
     }
   }
+}
+
+bool ProjectileController::recharging(int index) const {
+  const auto i = static_cast<std::size_t>(index);
+  if (i < resetting.size() && resetting[i]) return true;
+  const engine::Image* fill = projectiles[i].Fill_Image.get();
+  return fill && fill->fillAmount() < 1.0f;
 }
 
 void ProjectileController::PowerAttack(int index) {

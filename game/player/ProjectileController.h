@@ -68,6 +68,7 @@ class ProjectileController : public engine::Component {
   void aimForPlayer(const myProjectile& s);
   void aimForEnemy(const myProjectile& s);
   void recharge(float dt);
+  bool recharging(int index) const;
   void setFreezeMovement(bool frozen);
 
   // The local pose of each power-attack object when it was detached, so it comes back where it belongs.

@@ -358,6 +358,8 @@ class AttackLevelTest : public mechshift::testing::LevelTest {
       missile.resetTime = 2.0f;
       myProjectile power;
       power.useActive = true;
+      power.Fill_Image = s.createObject("PowerFill").addComponent<engine::Image>();
+      power.resetTime = 5.0f;
       powerObject = &s.createObject("PowerBlast", &robot);
       powerObject->setActive(false);
       powerObject->transform().setLocalPosition({0.0f, 0.0f, 3.0f});
@@ -402,6 +404,21 @@ TEST_F(AttackLevelTest, PowerAttackHidesTheHudKeepsTheFormUnhurtAndRestoresBoth)
   EXPECT_TRUE(log.contains("deactivated"));
   health.ApplyDamage(40);
   EXPECT_FLOAT_EQ(health.CurrentHealth, 60.0f);
+
+  // While its own indicator refills the power attack is held back.
+  EXPECT_LT(pc->projectiles[2].Fill_Image->fillAmount(), 1.0f);
+  pc->Shoot(2);
+  EXPECT_FALSE(powerObject->activeSelf());
+  EXPECT_FALSE(pc->inPowerAttack);
+}
+
+TEST_F(AttackLevelTest, AMissileRechargingBesideItDoesNotHoldThePowerAttackBack) {
+  play();
+  pc->Shoot(1);
+  ASSERT_TRUE(pc->Reset_Attack);
+  pc->Shoot(2);
+  EXPECT_TRUE(powerObject->activeSelf());
+  EXPECT_TRUE(pc->inPowerAttack);
 }
 
 TEST_F(AttackLevelTest, APowerAttackEndingDuringTheLevelsEndLeavesTheHudHidden) {
