@@ -6,6 +6,8 @@
 #include "game/enemies/EnemyShipAttack.h"
 #include "game/enemies/WaypointPatrol.h"
 #include "game/levelplay/GameManager.h"
+#include "game/sound/GlobalAudioPlayer.h"
+#include "game/sound/SoundNames.h"
 
 namespace mechshift {
 
@@ -27,7 +29,10 @@ void ExplodeAndDestroy::ExplodeVehicle() {
     if (!ship || ship->Vehicle == VehicleType::Car) blast();
   }
   if (DestroyedMat) burn();
-  if (!ship) GameManager::levelScore += engine::Random::range(kMinWreckBonus, kMaxWreckBonus + 1);
+  if (!ship) {
+    GameManager::levelScore += engine::Random::range(kMinWreckBonus, kMaxWreckBonus + 1);
+    GlobalAudioPlayer::PlaySFX(sounds::kCoin);
+  }
   engine::Object::destroy(&object(), DestroyTime);
 }
 

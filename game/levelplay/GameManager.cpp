@@ -27,6 +27,8 @@
 #include "game/player/BasicBehaviour.h"
 #include "game/player/FlyControllerC.h"
 #include "game/player/HealthController.h"
+#include "game/sound/GlobalAudioPlayer.h"
+#include "game/sound/SoundNames.h"
 
 namespace mechshift {
 
@@ -369,6 +371,7 @@ engine::Sequence GameManager::LevelEnd(float time, std::string /*sfx*/) {
 engine::Sequence GameManager::ILevelUp(float time) {
   co_await engine::WaitSeconds{time + 1.0};
   CalculateStats();
+  GlobalAudioPlayer::PlaySFX(sounds::kLevelWon);
   if (UIManager* ui = UIManager::ins.get()) {
     if (levelNo % 2 != 0)
       ui->EventLevelUpRate.raise();
@@ -383,6 +386,7 @@ engine::Sequence GameManager::ILevelFailed(float time) {
   countLevelFail = countLevelFail + 1;
   co_await engine::WaitSeconds{time + 1.5};
   CalculateStats();
+  GlobalAudioPlayer::PlaySFX(sounds::kLevelLost);
   setShown(btnSkipLevel, countLevelFail >= 2);
   if (UIManager* ui = UIManager::ins.get()) ui->EventGameOver.raise();
   setShown(NPC_Cars, false);

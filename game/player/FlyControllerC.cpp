@@ -19,6 +19,8 @@
 #include "game/levelplay/UIManager.h"
 #include "game/player/ARPGcameraC.h"
 #include "game/player/FlightMath.h"
+#include "game/sound/GlobalAudioPlayer.h"
+#include "game/sound/SoundNames.h"
 
 namespace mechshift {
 
@@ -104,6 +106,7 @@ void FlyControllerC::updateBoost(float dt) {
   const bool sprint = engine::Input::getButton("Sprint");
   engine::Animator* anim = creature();
   if (sprint && Stamina > kBoostReserve) {
+    if (!inBoost) GlobalAudioPlayer::PlaySFXAtPosition(sounds::kBoost, transform().position(), &transform());
     inBoost = true;
     if (verticleInput <= 0.0f) verticleInput = 1.0f;
     if (anim && !anim->getBool("run")) anim->setBool("run", true);

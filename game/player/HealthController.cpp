@@ -6,6 +6,8 @@
 #include "game/levelplay/GameManager.h"
 #include "game/levelplay/UIManager.h"
 #include "game/player/ProjectileController.h"
+#include "game/sound/GlobalAudioPlayer.h"
+#include "game/sound/SoundNames.h"
 
 namespace mechshift {
 
@@ -37,6 +39,7 @@ void HealthController::ApplyDamage(int damage) {
     CurrentHealth -= static_cast<float>(damage);
     if (engine::AudioSource* source = AS.get(); source && source->isPlaying()) source->stop();
     onReceiveDamage.raise();
+    if (isPlayer) GlobalAudioPlayer::PlaySFXAtPosition(sounds::kPlayerHurt, transform().position(), &transform());
     if (engine::Animator* anim = Anim.get()) {
       bool flying = isPlayer && anim->hasParameter("Fly") && anim->getBool("Fly");
       if (!flying) anim->setTrigger(HurtTrigger);
@@ -53,6 +56,7 @@ void HealthController::ApplyDamage(int damage) {
     setBar(0.0f);
     if (engine::Object* display = HealthCanvas.get(); !isPlayer && display && display->activeSelf())
       display->setActive(false);
+    if (isPlayer) GlobalAudioPlayer::PlaySFXAtPosition(sounds::kPlayerDeath, transform().position(), nullptr);
     OnDead.raise();
   }
 }

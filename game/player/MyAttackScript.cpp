@@ -1,5 +1,7 @@
 #include "game/player/MyAttackScript.h"
 
+#include <string_view>
+
 #include "engine/anim/Animator.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
@@ -9,6 +11,8 @@
 #include "game/player/BasicBehaviour.h"
 #include "game/player/HealthController.h"
 #include "game/player/ProjectileController.h"
+#include "game/sound/GlobalAudioPlayer.h"
+#include "game/sound/SoundNames.h"
 
 namespace mechshift {
 
@@ -37,6 +41,9 @@ bool MyAttackScript::pressed(engine::KeyCode key, bool held) const {
 
 void MyAttackScript::startAnimatedAttack(const char* trigger) {
   if (engine::Animator* anim = Anim.get()) anim->setTrigger(trigger);
+  // The power attack charges up from the moment it is asked for; its blast lands with the animation's.
+  if (std::string_view(trigger) == "Power")
+    GlobalAudioPlayer::PlaySFXAtPosition(sounds::kPowerAttack, transform().position(), &transform());
   if (BasicBehaviour* locomotion = object().getComponent<BasicBehaviour>()) locomotion->FreezeMovement = true;
   if (ProjectileController* launcher = PC.get()) launcher->inPowerAttack = true;
 }

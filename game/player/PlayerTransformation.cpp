@@ -9,6 +9,8 @@
 #include "game/levelplay/Shown.h"
 #include "game/levelplay/UIManager.h"
 #include "game/player/CameraShake.h"
+#include "game/sound/GlobalAudioPlayer.h"
+#include "game/sound/SoundNames.h"
 
 namespace mechshift {
 
@@ -82,6 +84,7 @@ void PlayerTransformation::TransformPlayer(int ToPlayer) {
 engine::Sequence PlayerTransformation::TransfromStart() {
   engine::Object* oldModel = at(PlayersObj, OldPlayer);
   setShown(oldModel, true);
+  if (oldModel) GlobalAudioPlayer::PlaySFXAtPosition(sounds::kTransform, oldModel->transform().position(), nullptr);
   trigger(oldModel, "Switch");
   co_await engine::WaitSeconds{kEffectDelay};
   setShown(switchEffect.get(), true);

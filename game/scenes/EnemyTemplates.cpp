@@ -5,6 +5,7 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/anim/AnimatorController.h"
+#include "engine/audio/AudioClips.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Object.h"
 #include "engine/core/Templates.h"
@@ -26,6 +27,8 @@
 #include "game/player/DamageController.h"
 #include "game/player/HealthController.h"
 #include "game/player/ProjectileMover.h"
+#include "game/sound/PlaySFXOnStart.h"
+#include "game/sound/SoundNames.h"
 
 namespace mechshift::enemyTemplates {
 
@@ -68,6 +71,7 @@ void buildShot(engine::Object& root, float speed, int minDamage, int maxDamage, 
   damage.MinDamage = minDamage;
   damage.MaxDamage = maxDamage;
   damage.AutoDestructTime = 4.0f;
+  root.addComponent<PlaySFXOnStart>().sfx = sounds::kEnemyShoot;
 }
 
 // What every enemy shares: the tag shots look for, health wired to its kill handler, a place on the aim
@@ -82,7 +86,9 @@ HealthController& enemyBasics(engine::Object& root, float maxHealth, const char*
   marker.markerSprite = "radar_enemy";
   marker.spriteColor = radarColour;
   marker.markerSize = 10.0f;
-  root.addComponent<engine::AudioSource>().spatialBlend = 1.0f;
+  auto& voice = root.addComponent<engine::AudioSource>();
+  voice.spatialBlend = 1.0f;
+  voice.minDistance = 4.0f;
   // Moved by its agent or patrol, so the body follows the object rather than falling under gravity.
   root.addComponent<engine::Rigidbody>().setIsKinematic(true);
   return health;
@@ -155,9 +161,9 @@ void buildWalker(engine::Object& root, bool animal, const engine::Templates& tem
   ai.AttackDistance = 14.0f;
   ai.walkSpeed = 2.5f;
   ai.runSpeed = 5.0f;
-  ai.DeathSoundClip = engine::AudioClip::make("enemy_robot_death", 1.2f);
-  ai.HurtSound = engine::AudioClip::make("enemy_robot_hurt", 0.4f);
-  ai.RoboSounds = {engine::AudioClip::make("enemy_robot_alert", 0.8f)};
+  ai.DeathSoundClip = engine::AudioClips::get(sounds::kRobotDeath);
+  ai.HurtSound = engine::AudioClips::get(sounds::kRobotHurt);
+  ai.RoboSounds = {engine::AudioClips::get(sounds::kRobotAlert)};
   engine::Object& left = part(root, "MuzzleLeft", {-0.35f, 1.4f, 0.8f});
   engine::Object& right = part(root, "MuzzleRight", {0.35f, 1.4f, 0.8f});
   EnemyProjectiles single;
@@ -199,7 +205,7 @@ void buildVehicle(engine::Object& root, const VehicleLook& look, const engine::T
   auto& ship = root.addComponent<EnemyShipAttack>();
   ship.Vehicle = look.type;
   ship.DetectRange = look.range;
-  ship.RoboSounds = {engine::AudioClip::make("enemy_vehicle_alert", 1.0f)};
+  ship.RoboSounds = {engine::AudioClips::get(sounds::kVehicleAlert)};
   static const auto barrel = shared(Mesh::box({0.4f, 0.4f, 2.2f}));
   engine::Object& gun = shape(root, "Shooter", barrel, paint(root.name() + "Gun", {0.2f, 0.2f, 0.2f, 1.0f}),
                               {0.0f, look.hull.y + 0.3f, 0.0f});
@@ -221,6 +227,9 @@ void buildVehicle(engine::Object& root, const VehicleLook& look, const engine::T
   engine::Object& blast = shape(root, "Explosion", fireball, paint(root.name() + "Blast", {1.0f, 0.55f, 0.1f, 0.8f}),
                                 {0.0f, 0.3f, -0.5f});
   blast.setActive(false);
+  // Tanks and jets carry fuel and shells: they go up louder than a car.
+  blast.addComponent<PlaySFXOnStart>().sfx =
+      look.type == VehicleType::Car ? sounds::kExplosionMedium : sounds::kExplosionLarge;
   wreck.ExplossionEffect = blast;
   wreck.Force = look.force;
   static const auto burnt = paint("Burnt", {0.08f, 0.07f, 0.06f, 1.0f});

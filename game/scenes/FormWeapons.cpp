@@ -22,6 +22,8 @@
 #include "game/player/Projectile.h"
 #include "game/player/ProjectileController.h"
 #include "game/player/ProjectileMover.h"
+#include "game/sound/PlaySFXOnStart.h"
+#include "game/sound/SoundNames.h"
 
 namespace mechshift::formWeapons {
 
@@ -62,6 +64,7 @@ engine::Object& missileBlast(engine::Templates& store) {
     root.addComponent<engine::SphereCollider>().setIsTrigger(true);
     root.addComponent<AreaDamage>().DamageRadius = kMissileBlastRadius;
     root.addComponent<Destroy>().lifetime = 0.6f;
+    root.addComponent<PlaySFXOnStart>().sfx = sounds::kExplosionSmall;
   });
 }
 
@@ -70,6 +73,7 @@ engine::Object& bullet(engine::Templates& store, float speed) {
   static const auto spark = ball(0.12f);
   engine::Object& hit = kept(store, "BulletHit", [](engine::Object& root) {
     paint(root, ball(0.3f), {1.0f, 0.9f, 0.4f, 0.8f});
+    root.addComponent<PlaySFXOnStart>().sfx = sounds::kImpact;
   });
   return kept(store, "PlayerBullet" + std::to_string(static_cast<int>(speed)), [&](engine::Object& root) {
     root.setTag(ProjectileMover::kBulletTag);
@@ -80,6 +84,7 @@ engine::Object& bullet(engine::Templates& store, float speed) {
     mover.hitPrefab = hit;
     mover.hitLifetime = 0.3f;
     root.addComponent<DamageController>().AutoDestructTime = 3.0f;
+    root.addComponent<PlaySFXOnStart>().sfx = sounds::kShoot;
   });
 }
 
@@ -99,6 +104,7 @@ engine::Object& missile(engine::Templates& store, float speed) {
     shot.seekRate = 4.0f;
     shot.targetListUpdateRate = 0.5f;
     shot.explosion = blast;
+    root.addComponent<PlaySFXOnStart>().sfx = sounds::kMissile;
   });
 }
 
@@ -137,7 +143,12 @@ void addHumanoidAttacks(engine::AnimatorController& c) {
   c.addTrigger("Power");
   c.addState("Missile", {"missile", 1.0f, false,
                          {{kMissileLaunchAt, "Shoot", 1.0f}, {kMissileEndAt, "DeactiveAttack", 1.0f}}});
-  c.addState("Power", {"power", 2.2f, false, {{kPowerBlastAt, "Shoot", 2.0f}, {kPowerEndAt, "DeactiveAttack", 2.0f}}});
+  // The stomp of the power attack lands with its blast (HitSounds on the humanoid).
+  c.addState("Power",
+             {"power",
+              2.2f,
+              false,
+              {{kPowerBlastAt, "Shoot", 2.0f}, {kPowerBlastAt, "Kick"}, {kPowerEndAt, "DeactiveAttack", 2.0f}}});
   for (const char* attack : {"Missile", "Power"}) {
     c.addAnyStateTransition(attack).when(attack);
     c.addTransition(attack, "Locomotion").atExitTime(1.0f);

@@ -26,6 +26,8 @@
 #include "game/player/HealthController.h"
 #include "game/scenes/LevelTable.h"
 #include "game/scenes/SceneBodies.h"
+#include "game/sound/PlaySFXOnStart.h"
+#include "game/sound/SoundNames.h"
 
 namespace mechshift {
 
@@ -80,6 +82,7 @@ void buildTrafficCar(engine::Scene& scene, engine::Object& parent, const Traffic
   auto& wreck = car.addComponent<ExplodeAndDestroy>();
   engine::Object& blast = scene.createObject("Explosion", &car);
   blast.setActive(false);
+  blast.addComponent<PlaySFXOnStart>().sfx = sounds::kExplosionMedium;
   wreck.ExplossionEffect = blast;
   wreck.Force = 700.0f;
   wreck.DestroyedMat = burnt;

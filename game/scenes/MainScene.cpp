@@ -52,6 +52,10 @@
 #include "game/scenes/SceneBodies.h"
 #include "game/scenes/SceneSound.h"
 #include "game/scenes/SceneWidgets.h"
+#include "game/sound/EngineSound.h"
+#include "game/sound/FootstepSounds.h"
+#include "game/sound/HitSounds.h"
+#include "game/sound/SoundNames.h"
 
 namespace mechshift {
 
@@ -306,6 +310,14 @@ void equipWalker(engine::Scene& scene, engine::Object& player, engine::Object& c
   flight.FlyParticles = {flame};
   flight.Btns = {controls.jump};
   player.addComponent<AimBehaviourBasic>().crosshair = aimCentre;
+
+  // Steps and landings, the hover jets while flying, and the blows its attack animations strike.
+  player.addComponent<FootstepSounds>();
+  auto& hover = player.addComponent<EngineSound>();
+  hover.clipName = sounds::kHoverLoop;
+  hover.whileAnimatorBool = "Fly";
+  hover.fullSpeed = 20.0f;
+  player.addComponent<HitSounds>();
 }
 
 // A flying form: its character body, the flight controller with its ground ray origin, the orbit camera
@@ -328,6 +340,9 @@ void equipFlyer(engine::Scene& scene, const FormSpec& spec, engine::Object& play
     fly.isNotVehicle = true;
     fly.Anim = player.addComponent<engine::Animator>(creatureController());
   }
+  auto& engineSound = player.addComponent<EngineSound>();
+  engineSound.clipName = spec.creature ? sounds::kCreatureLoop : sounds::kJetLoop;
+  engineSound.fullSpeed = fly.BoostSpeed;
 }
 
 void buildForms(engine::Scene& scene, GameManager& manager, const Controls& controls, engine::Object& crosshair,
