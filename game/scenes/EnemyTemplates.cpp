@@ -12,6 +12,7 @@
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/render/Material.h"
@@ -78,6 +79,7 @@ void buildShot(engine::Object& root, float speed, int minDamage, int maxDamage, 
 // list and on the radar, and a sound source.
 HealthController& enemyBasics(engine::Object& root, float maxHealth, const char* onDead, glm::vec4 radarColour) {
   root.setTag("Enemy");
+  root.setLayer(kEnemyLayer);
   auto& health = root.addComponent<HealthController>();
   health.MaxHealth = maxHealth;
   health.OnDead.addCall(root, onDead);
@@ -96,6 +98,7 @@ HealthController& enemyBasics(engine::Object& root, float maxHealth, const char*
 
 engine::Object& detector(engine::Object& root, AIController* ai, EnemyShipAttack* ship) {
   engine::Object& sphereObject = part(root, "Detector", {0.0f, 1.0f, 0.0f});
+  sphereObject.setLayer(kDetectorLayer);
   sphereObject.addComponent<engine::SphereCollider>().setIsTrigger(true);
   auto& d = sphereObject.addComponent<EnemyDetector>();
   d.AI = ai;
@@ -256,6 +259,8 @@ std::string templateName(Kind kind) {
 }
 
 void registerAll(engine::Templates& templates) {
+  engine::Physics::ignoreLayerCollision(kDetectorLayer, kDetectorLayer);
+  engine::Physics::ignoreLayerCollision(kDetectorLayer, kEnemyLayer);
   templates.add(kShot, [](engine::Object& r) { buildShot(r, 40.0f, 4, 9, 0.15f, {1.0f, 0.3f, 0.1f, 1.0f}); });
   templates.add(kShell, [](engine::Object& r) { buildShot(r, 30.0f, 10, 19, 0.3f, {1.0f, 0.8f, 0.2f, 1.0f}); });
   templates.add(templateName(Kind::Robot), [&](engine::Object& r) { buildWalker(r, false, templates); });
