@@ -15,11 +15,11 @@
 #include "engine/platform/Paths.h"
 #include "engine/platform/Prefs.h"
 #include "engine/platform/Reachability.h"
-#include "engine/ui/Localization.h"
 #include "game/ads/Reader.h"
 #include "game/scenes/GameScenes.h"
 #include "game/scenes/LevelDataCheck.h"
 #include "game/scenes/MainScene.h"
+#include "game/settings/GameSettings.h"
 #include "game/sdk/analytics/Analytics.h"
 #include "game/sound/SoundTemplates.h"
 
@@ -38,6 +38,8 @@ GameSession::GameSession(Options options) : options_(std::move(options)) {
   if (options_.audioCapture) PathCheck::writableFile(*options_.audioCapture, "audio capture");
   if (options_.log) PathCheck::writableFile(*options_.log, "log file");
   if (options_.record) PathCheck::writableFile(*options_.record, "recorded replay");
+  if (options_.analyticsFile && !engine::DataDirectory::plainFileName(*options_.analyticsFile))
+    throw UsageError("--analytics-file needs a plain file name, got '" + *options_.analyticsFile + "'");
   if (options_.frameLog) PathCheck::writableFile(*options_.frameLog, "frame log");
   for (const ScreenshotRequest& shot : options_.screenshots) PathCheck::writableFile(shot.file, "screenshot");
 
@@ -67,10 +69,12 @@ void GameSession::start() {
   applyPrefs();
   engine::Random::seed(options_.seed);
   if (options_.offline) engine::Reachability::setOverride(false);
-  if (options_.lang) engine::Localization::setLanguage(*options_.lang);
+  GameSettings::validate();
+  GameSettings::applyLanguage(options_.lang.value_or(""));
   if (options_.configBase) Reader::setConfigBase(*options_.configBase);
-  if (options_.analyticsFile && !sdk::Analytics::instance().setEventFile(*options_.analyticsFile))
-    throw UsageError("--analytics-file needs a plain file name, got '" + *options_.analyticsFile + "'");
+  // The command line's file is for this run; the setting is the player's standing choice.
+  std::string analyticsFile = options_.analyticsFile.value_or(engine::Prefs::getString(GameSettings::kAnalyticsFileKey));
+  if (!analyticsFile.empty()) sdk::Analytics::instance().setEventFile(analyticsFile);
   if (options_.listTargets) engine_->system<ReplayTargets>();
   if (options_.hashEvery) engine_->system<StateHashLog>().setInterval(*options_.hashEvery);
 

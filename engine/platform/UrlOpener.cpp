@@ -30,12 +30,27 @@ std::vector<pid_t>& children() {
   return list;
 }
 
+void reportFailure(const std::string& why) {
+  Log::warning("Link not opened: " + why);
+  UrlOpener::failed().raise();
+}
+
 // xdg-open exits as soon as it has handed the link on; collect the ones that are done so none stays a
-// zombie for long.
+// zombie for long, and tell the player when one found nothing to hand the link to.
 void reapChildren() {
   auto& list = children();
-  list.erase(std::remove_if(list.begin(), list.end(), [](pid_t pid) { return waitpid(pid, nullptr, WNOHANG) != 0; }),
+  std::vector<int> failures;
+  list.erase(std::remove_if(list.begin(), list.end(),
+                            [&](pid_t pid) {
+                              int status = 0;
+                              pid_t done = waitpid(pid, &status, WNOHANG);
+                              if (done == 0) return false;
+                              if (done == pid && WIFEXITED(status) && WEXITSTATUS(status) != 0)
+                                failures.push_back(WEXITSTATUS(status));
+                              return true;
+                            }),
              list.end());
+  for (int code : failures) reportFailure("xdg-open found no way to open it (exit status " + std::to_string(code) + ")");
 }
 
 }  // namespace
@@ -46,11 +61,24 @@ bool UrlOpener::open(std::string_view url) {
     return false;
   }
   std::string link(url);
-  if (const Handler& h = handler()) return h(link);
+  if (const Handler& h = handler()) {
+    if (h(link)) return true;
+    reportFailure("nothing took the link");
+    return false;
+  }
   return launchBrowser(link);
 }
 
 void UrlOpener::setHandler(Handler h) { handler() = std::move(h); }
+
+StaticEvent& UrlOpener::failed() {
+  static StaticEvent event;
+  return event;
+}
+
+void UrlOpener::poll() {
+  if (!children().empty()) reapChildren();
+}
 
 bool UrlOpener::launchBrowser(const std::string& url) {
   reapChildren();
@@ -59,7 +87,7 @@ bool UrlOpener::launchBrowser(const std::string& url) {
   pid_t pid = 0;
   int rc = posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ);
   if (rc != 0) {
-    Log::error("Could not start xdg-open: " + std::string(std::strerror(rc)));
+    reportFailure("could not start xdg-open: " + std::string(std::strerror(rc)));
     return false;
   }
   children().push_back(pid);

@@ -95,6 +95,24 @@ bool Localization::hasTerm(std::string_view term) {
   return lookup(state().language, term) != nullptr;
 }
 
+std::vector<std::string> Localization::languages() {
+  ensureLoaded();
+  std::vector<std::string> codes;
+  for (const auto& [code, table] : state().tables) codes.push_back(code);
+  return codes;
+}
+
+bool Localization::hasLanguage(std::string_view code) {
+  ensureLoaded();
+  return state().tables.find(code) != state().tables.end();
+}
+
+std::string Localization::textIn(std::string_view language, std::string_view term) {
+  ensureLoaded();
+  const std::string* text = lookup(language, term);
+  return text ? *text : std::string();
+}
+
 bool Localization::loadFile(const std::string& path) {
   State& s = state();
   s.loaded = true;

@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/Events.h"
 
@@ -18,6 +19,11 @@ class Localization {
   static void setLanguage(std::string code);
   static std::string translate(std::string_view term);
   static bool hasTerm(std::string_view term);
+  // The codes of every table, in code order.
+  static std::vector<std::string> languages();
+  static bool hasLanguage(std::string_view code);
+  // The term's text in that language's own table, or empty (no fallback, no warning).
+  static std::string textIn(std::string_view language, std::string_view term);
 
   // Replaces the tables with the ones in `path`; false (tables emptied, error logged) if the file
   // cannot be read or is not a table of tables of strings.

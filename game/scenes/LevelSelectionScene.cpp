@@ -8,6 +8,7 @@
 #include "game/progression/LevelButtonGrid.h"
 #include "game/progression/LevelManger.h"
 #include "game/progression/Levels.h"
+#include "game/scenes/BackButton.h"
 #include "game/scenes/ProgressionScenes.h"
 #include "game/scenes/SceneSound.h"
 #include "game/scenes/SceneWidgets.h"
@@ -36,14 +37,15 @@ void buildLevelButton(engine::Object& root) {
 
   auto& levels = root.addComponent<Levels>();
   levels.btn = &button;
-  auto& number = widgets::label(root, "LevelNo", {0.0f, 10.0f}, {140.0f, 80.0f}, "", 48);
-  number.object().setActive(false);
-  levels.LevelNo = &number;
-  levels.LockIcon = &widgets::image(root, "LockIcon", {0.0f, 10.0f}, {60.0f, 70.0f}, kWhite, "lock").object();
+  // The current-level highlight is the first child, so the number, padlock and stars draw over it.
   auto& marker = widgets::image(root, "CurrentLevel", {0.0f, 0.0f}, {170.0f, 170.0f}, kGold, "current_level");
   marker.setRaycastTarget(false);
   marker.object().setActive(false);
   levels.CurrentLevel = &marker.object();
+  auto& number = widgets::label(root, "LevelNo", {0.0f, 10.0f}, {140.0f, 80.0f}, "", 48);
+  number.object().setActive(false);
+  levels.LevelNo = &number;
+  levels.LockIcon = &widgets::image(root, "LockIcon", {0.0f, 10.0f}, {60.0f, 70.0f}, kWhite, "lock").object();
   for (int i = 0; i < 3; ++i) {
     auto& star = widgets::image(root, "Star" + std::to_string(i + 1), {-40.0f + 40.0f * static_cast<float>(i), -50.0f},
                                 {36.0f, 36.0f}, kGold, "star");
@@ -71,6 +73,7 @@ void buildLevelSelectionScene(engine::Scene& scene) {
   back.onClick.addListener([] {
     if (auto* manager = LevelManger::ins.get()) manager->MainMenu();
   });
+  back.object().addComponent<BackButton>();
 
   // The manager sits on its own root so that, as the surviving instance, it can move to the persistent
   // scene while the buttons it built stay with this screen.

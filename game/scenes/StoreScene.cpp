@@ -15,6 +15,7 @@
 #include "engine/ui/Text.h"
 #include "game/progression/Inappurchase.h"
 #include "game/progression/Player.h"
+#include "game/scenes/BackButton.h"
 #include "game/scenes/ProgressionScenes.h"
 #include "game/scenes/SceneSound.h"
 #include "game/scenes/SceneWidgets.h"
@@ -122,10 +123,11 @@ void buildStatsPanel(engine::Object& canvas, engine::Button& open) {
   widgets::button(panel.object(), "btnLoadPlayer", {40.0f, -200.0f}, {200.0f, 70.0f}, kButton, "LoadSave")
       .onClick.addCall(panel.object(), "LoadPalyer");
   const engine::Handle<engine::Object> panelObject(&panel.object());
-  widgets::button(panel.object(), "btnCloseStats", {300.0f, 220.0f}, {70.0f, 60.0f}, kButton, "Close")
-      .onClick.addListener([panelObject] {
-        if (auto* shown = panelObject.get()) shown->setActive(false);
-      });
+  auto& close = widgets::button(panel.object(), "btnCloseStats", {300.0f, 220.0f}, {70.0f, 60.0f}, kButton, "Close");
+  close.onClick.addListener([panelObject] {
+    if (auto* shown = panelObject.get()) shown->setActive(false);
+  });
+  close.object().addComponent<BackButton>();
   open.onClick.addListener([panelObject] {
     if (auto* hidden = panelObject.get()) hidden->setActive(true);
   });
@@ -154,7 +156,9 @@ void buildStoreScene(engine::Scene& scene) {
        "PreviousPlayer");
   bind(widgets::button(canvas, "btnNextPlayer", {450.0f, 0.0f}, {110.0f, 110.0f}, kButton, "Next"), "NextPlayer");
   store.playbtn = bind(widgets::button(canvas, "btnPlayStore", {0.0f, -280.0f}, {260.0f, 90.0f}, kPlay, "Play"), "play");
-  bind(widgets::button(canvas, "btnHome", {-540.0f, 310.0f}, {160.0f, 70.0f}, kButton, "MainMenu"), "GotoHome");
+  auto& home = widgets::button(canvas, "btnHome", {-540.0f, 310.0f}, {160.0f, 70.0f}, kButton, "MainMenu");
+  bind(home, "GotoHome");
+  home.object().addComponent<BackButton>();
   auto& stats = widgets::button(canvas, "btnStats", {540.0f, -280.0f}, {160.0f, 70.0f}, kButton, "Stats");
   buildStatsPanel(canvas, stats);
 }

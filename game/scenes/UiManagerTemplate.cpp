@@ -15,14 +15,16 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Localize.h"
 #include "engine/ui/RectTransform.h"
-#include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "game/ads/ShowNativeBanner.h"
 #include "game/ads/adAvailable.h"
 #include "game/levelplay/UIManager.h"
+#include "game/scenes/BackButton.h"
+#include "game/scenes/Notice.h"
 #include "game/scenes/PanelSwitch.h"
 #include "game/scenes/SceneLink.h"
 #include "game/scenes/SceneWidgets.h"
+#include "game/scenes/SettingsScreen.h"
 #include "game/scenes/UiNames.h"
 #include "game/sound/AudioPlayer.h"
 #include "game/sound/SoundNames.h"
@@ -39,9 +41,6 @@ constexpr glm::vec4 kWarn{0.85f, 0.30f, 0.20f, 1.0f};
 constexpr glm::vec4 kGold{1.0f, 0.80f, 0.15f, 1.0f};
 // The UI manager draws over the level's own canvases.
 constexpr int kSortOrder = 10;
-// Volumes are mixer attenuations in decibels: 0 is full volume, which is also what a fresh install
-// reads.
-constexpr float kSilentDb = -80.0f;
 
 engine::Object& panel(engine::Object& parent, const std::string& name, glm::vec2 size, const std::string& title) {
   engine::Object& object = widgets::image(parent, name, {0.0f, 0.0f}, size, kPanel).object();
@@ -58,30 +57,24 @@ engine::Button& action(engine::Object& parent, engine::Object& ui, const std::st
   return button;
 }
 
-engine::Slider& volumeSlider(engine::Object& parent, engine::Object& ui, const std::string& name, glm::vec2 position,
-                             const std::string& term, const std::string& operation) {
-  widgets::localizedLabel(parent, name + "Label", position + glm::vec2(-230.0f, 0.0f), {160.0f, 40.0f}, term, 24);
-  engine::Object& object =
-      widgets::image(parent, name, position, {300.0f, 24.0f}, {0.25f, 0.28f, 0.35f, 1.0f}).object();
-  engine::Slider& slider = object.addComponent<engine::Slider>();
-  slider.setRange(kSilentDb, 0.0f);
-  slider.setValueWithoutNotify(0.0f);
-  slider.onValueChanged.addCall(ui, operation);
-  return slider;
+// Opens the settings panel over whatever screen holds the button.
+void settingsButton(engine::Object& parent, engine::Object& root, glm::vec2 position, glm::vec2 size) {
+  engine::Button& button = widgets::button(parent, "btnSettings", position, size, kButton, "Settings");
+  button.onClick.addCall(root, "ButtonSound");
+  button.onClick.addCall(root, std::string("Show ") + uinames::kSettingsPanel);
 }
 
-void buildMainMenu(engine::Object& menu, engine::Object& root, UIManager& ui) {
+void buildMainMenu(engine::Object& menu, engine::Object& root) {
   widgets::image(menu, "Backdrop", {0.0f, 0.0f}, {1280.0f, 720.0f}, kBackdrop);
   widgets::label(menu, "Title", {0.0f, 250.0f}, {800.0f, 100.0f}, "MECHSHIFT", 72);
-  action(menu, root, "btnPlay", {-300.0f, 90.0f}, {320.0f, 90.0f}, kPlay, "Play", "MM_PlayLevel");
-  engine::Button& store = widgets::button(menu, "btnStore", {-300.0f, -20.0f}, {320.0f, 80.0f}, kButton, "Store");
+  action(menu, root, "btnPlay", {-300.0f, 110.0f}, {320.0f, 90.0f}, kPlay, "Play", "MM_PlayLevel");
+  engine::Button& store = widgets::button(menu, "btnStore", {-300.0f, 10.0f}, {320.0f, 76.0f}, kButton, "Store");
   store.object().addComponent<SceneLink>().sceneName = "Store";
   store.onClick.addCall(root, "ButtonSound");
   store.onClick.addCall(store.object(), "Load");
-  action(menu, root, "btnMore", {-300.0f, -120.0f}, {320.0f, 80.0f}, kButton, "More", "More");
-  action(menu, root, "btnExit", {-300.0f, -220.0f}, {320.0f, 80.0f}, kWarn, "Exit", "Exit");
-  ui.musicSlider = volumeSlider(menu, root, "musicSlider", {330.0f, -40.0f}, "Music", "ChangeMusicVolume");
-  ui.soundSlider = volumeSlider(menu, root, "soundSlider", {330.0f, -120.0f}, "Sound", "ChangeSoundVolume");
+  settingsButton(menu, root, {-300.0f, -80.0f}, {320.0f, 76.0f});
+  action(menu, root, "btnMore", {-300.0f, -170.0f}, {320.0f, 76.0f}, kButton, "More", "More");
+  action(menu, root, "btnExit", {-300.0f, -260.0f}, {320.0f, 76.0f}, kWarn, "Exit", "Exit");
 }
 
 engine::Image& bar(engine::Object& hud, const std::string& name, glm::vec2 position, glm::vec2 size, glm::vec4 colour) {
@@ -110,6 +103,7 @@ void buildHud(engine::Object& hud, engine::Object& root, UIManager& ui) {
   ui.txtTanksTargets = counter(hud, "txtTanksTargets", 190.0f, "hud_tanks", {0.4f, 0.6f, 0.2f, 1.0f});
   ui.txtJetsTargets = counter(hud, "txtJetsTargets", 155.0f, "hud_jets", {0.9f, 0.5f, 0.1f, 1.0f});
   engine::Button& pause = action(hud, root, "btnPause", {590.0f, 320.0f}, {70.0f, 70.0f}, kButton, "", "Pause");
+  pause.object().addComponent<BackButton>().pausesPlay = true;
   widgets::label(pause.object(), "Caption", {0.0f, 0.0f}, {70.0f, 70.0f}, "II", 32);
 }
 
@@ -120,10 +114,13 @@ void buildPanels(engine::Object& gameplay, engine::Object& root, UIManager& ui, 
   ui.txtIns = ins;
   action(instruction, root, "btnOk", {0.0f, -120.0f}, {220.0f, 70.0f}, kPlay, "Ok", "Ok");
 
-  engine::Object& paused = panel(gameplay, uinames::kPausePanel, {520.0f, 420.0f}, "Pause");
-  action(paused, root, "btnResume", {0.0f, 60.0f}, {300.0f, 70.0f}, kPlay, "Resume", "Resume");
-  action(paused, root, "btnRestart", {0.0f, -30.0f}, {300.0f, 70.0f}, kButton, "Restart", "Restart");
-  action(paused, root, "btnMainMenu", {0.0f, -120.0f}, {300.0f, 70.0f}, kButton, "MainMenu", "MainMenu");
+  engine::Object& paused = panel(gameplay, uinames::kPausePanel, {520.0f, 500.0f}, "Pause");
+  action(paused, root, "btnResume", {0.0f, 100.0f}, {300.0f, 70.0f}, kPlay, "Resume", "Resume")
+      .object()
+      .addComponent<BackButton>();
+  settingsButton(paused, root, {0.0f, 15.0f}, {300.0f, 70.0f});
+  action(paused, root, "btnRestart", {0.0f, -70.0f}, {300.0f, 70.0f}, kButton, "Restart", "Restart");
+  action(paused, root, "btnMainMenu", {0.0f, -155.0f}, {300.0f, 70.0f}, kButton, "MainMenu", "MainMenu");
 
   engine::Object& over = panel(gameplay, uinames::kGameOverPanel, {640.0f, 400.0f}, "LevelFailed");
   widgets::image(over, "CoinIcon", {-60.0f, 30.0f}, {40.0f, 40.0f}, kGold);
@@ -195,7 +192,7 @@ void buildUiManagerTemplate(engine::Object& root) {
   menu.setActive(false);
   menu.addComponent<ShowNativeBanner>();
   ui.rootMainMenu = menu;
-  buildMainMenu(menu, root, ui);
+  buildMainMenu(menu, root);
 
   engine::Object& gameplay = widgets::fill(root, uinames::kGameplayRoot).object();
   gameplay.setActive(false);
@@ -205,8 +202,16 @@ void buildUiManagerTemplate(engine::Object& root) {
   buildHud(hud, root, ui);
   std::vector<engine::Object*> panels;
   buildPanels(gameplay, root, ui, panels);
+  // Above both roots, so the main menu and the pause panel open the same one.
+  engine::Object& settings = buildSettingsPanel(root, root, ui);
+
+  // Last, so it shows over every panel.
+  auto& notice = root.addComponent<Notice>();
+  notice.text = widgets::label(root, "txtNotice", {0.0f, -320.0f}, {1100.0f, 48.0f}, "", 26);
+  notice.text->setRaycastTarget(false);
 
   auto& switcher = root.addComponent<PanelSwitch>();
+  switcher.targets.push_back(&settings);
   for (engine::Object* p : panels) switcher.targets.push_back(p);
   switcher.targets.push_back(hud);
   switcher.targets.push_back(ui.btn2xCoins);

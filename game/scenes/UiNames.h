@@ -10,5 +10,6 @@ inline constexpr const char* kPausePanel = "pausePanel";
 inline constexpr const char* kGameOverPanel = "gameOverPanel";
 inline constexpr const char* kLevelCompletePanel = "levelCompletePanel";
 inline constexpr const char* kRatingPanel = "ratingPanel";
+inline constexpr const char* kSettingsPanel = "settingsPanel";
 
 }  // namespace mechshift::uinames

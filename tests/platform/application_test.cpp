@@ -79,11 +79,28 @@ TEST(UrlOpenerLaunchTest, TheLinkReachesXdgOpenAsOneArgumentWithoutAShell) {
   EXPECT_EQ(args, "1|" + link + "|");
   EXPECT_FALSE(std::filesystem::exists("pwned"));
 
-  // No xdg-open at all: reported, not fatal.
-  setenv("PATH", (dir / "empty").c_str(), 1);
+  int failures = 0;
+  auto token = engine::UrlOpener::failed().add([&] { ++failures; });
+  // An opener that finds no browser (xdg-open's exit status 3): reported once it has ended.
+  std::filesystem::remove(script);
+  std::ofstream(script) << "#!/bin/sh\nexit 3\n";
+  std::filesystem::permissions(script, std::filesystem::perms::owner_all);
   engine::LogCapture log;
+  EXPECT_TRUE(engine::UrlOpener::open("https://example.org/"));
+  deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (failures == 0 && std::chrono::steady_clock::now() < deadline) {
+    engine::UrlOpener::poll();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  EXPECT_EQ(failures, 1);
+  EXPECT_TRUE(log.containsPrefix("Link not opened: xdg-open found no way to open it (exit status 3)"));
+
+  // No xdg-open at all: reported at once, not fatal.
+  setenv("PATH", (dir / "empty").c_str(), 1);
   EXPECT_FALSE(engine::UrlOpener::open("https://example.org/"));
-  EXPECT_TRUE(log.containsPrefix("Could not start xdg-open: "));
+  EXPECT_TRUE(log.containsPrefix("Link not opened: could not start xdg-open: "));
+  EXPECT_EQ(failures, 2);
+  engine::UrlOpener::failed().remove(token);
   setenv("PATH", savedPath.c_str(), 1);
 }
 
