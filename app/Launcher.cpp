@@ -10,6 +10,7 @@
 #include "app/session/StopSignal.h"
 #include "app/replay/ReplayScript.h"
 #include "app/session/GameSession.h"
+#include "game/settings/GameSettings.h"
 
 namespace mechshift::app {
 
@@ -19,6 +20,10 @@ int runInWindow(Options options) {
   GameSession session(std::move(options));
   session.start();
   DesktopOptions window;
+  window.width = GameSettings::windowWidth();
+  window.height = GameSettings::windowHeight();
+  window.fullscreen = GameSettings::fullscreen();
+  window.vsync = GameSettings::vsync();
   const Options& o = session.options();
   if (o.frames) window.frameLimit = *o.frames;
   // A window runs on the real clock, so its time limit is real seconds, not a count of fixed frames.

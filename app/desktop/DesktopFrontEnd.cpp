@@ -15,6 +15,7 @@
 #include "app/desktop/SceneRenderer.h"
 #include "app/desktop/SdlWindow.h"
 #include "app/desktop/UiRenderer.h"
+#include "app/desktop/WindowConventions.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -49,6 +50,7 @@ bool DesktopFrontEnd::open(const DesktopOptions& options, std::string* reason) {
     return false;
   }
   input_ = std::make_unique<InputMapper>();
+  conventions_ = std::make_unique<WindowConventions>(*window_, *input_);
   audio_ = std::make_unique<AudioOutput>(engine::Engine::current().system<engine::AudioSystem>());
   return true;
 }
@@ -71,15 +73,13 @@ bool DesktopFrontEnd::pollEvents() {
   bool keepOpen = true;
   SDL_Event event;
   while (SDL_PollEvent(&event)) {
+    if (conventions_->handle(event)) continue;
     if (event.type == SDL_QUIT) {
       keepOpen = false;
     } else if (event.type == SDL_WINDOWEVENT) {
       switch (event.window.event) {
         case SDL_WINDOWEVENT_CLOSE:
           keepOpen = false;
-          break;
-        case SDL_WINDOWEVENT_FOCUS_LOST:
-          input_->releaseAll();
           break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
           syncScreenSize();
@@ -94,6 +94,11 @@ bool DesktopFrontEnd::pollEvents() {
     }
   }
   return keepOpen;
+}
+
+void DesktopFrontEnd::beginFrame() {
+  conventions_->beginFrame();
+  input_->beginFrame();
 }
 
 void DesktopFrontEnd::drawFrame() {
@@ -132,8 +137,10 @@ engine::Bitmap DesktopFrontEnd::capture() const {
 }
 
 void DesktopFrontEnd::throttle(double frameStart, const DesktopOptions& options) const {
-  if (options.maxFps <= 0) return;
-  double budget = 1.0 / options.maxFps;
+  // A window in the background only idles: its menus wait and a level is paused.
+  int maxFps = conventions_->focused() ? options.maxFps : WindowConventions::kBackgroundFps;
+  if (maxFps <= 0) return;
+  double budget = 1.0 / maxFps;
   double elapsed =
       static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency()) -
       frameStart;
@@ -161,7 +168,7 @@ int DesktopFrontEnd::run(engine::Engine& engine, const DesktopOptions& options) 
     float step = frame == 1 ? engine::Engine::kDefaultFrameStep : static_cast<float>(start - last);
     if (frame > 1) recorder_.recordFrame(start - last);
     last = start;
-    input_->beginFrame();
+    beginFrame();
     if (options.beforeFrame) options.beforeFrame(frame);
     engine.step(step);
     played += step;

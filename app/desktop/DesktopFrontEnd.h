@@ -21,6 +21,7 @@ class InputMapper;
 class SceneRenderer;
 class SdlWindow;
 class UiRenderer;
+class WindowConventions;
 
 // The game in a window: an SDL2 window with an OpenGL 3.3 core context, the 3D view of the running
 // scenes with their screen UI on top, keyboard, mouse, touch and gamepad input (see InputMapper for the
@@ -54,6 +55,9 @@ class DesktopFrontEnd {
   bool pollEvents();
   // Brings the current engine's screen size (3D and UI) up to date with the window's drawable area.
   void syncScreenSize();
+  // Hands the per-frame input (sticks, pointer motion) and the player's settings over; call just
+  // before the engine step.
+  void beginFrame();
   // Draws the 3D view and the UI into the back buffer (shown by present()).
   void drawFrame();
   void present();
@@ -61,6 +65,8 @@ class DesktopFrontEnd {
   engine::Bitmap capture() const;
   glm::ivec2 drawableSize() const;
   bool hasSound() const;
+  // Fullscreen, focus and the player's display settings (for tests that drive frames themselves).
+  WindowConventions& conventions() { return *conventions_; }
 
  private:
   void throttle(double frameStart, const DesktopOptions& options) const;
@@ -71,6 +77,7 @@ class DesktopFrontEnd {
   std::unique_ptr<UiRenderer> ui_;
   std::unique_ptr<InputMapper> input_;
   std::unique_ptr<AudioOutput> audio_;
+  std::unique_ptr<WindowConventions> conventions_;
   FrameRecorder recorder_;
   // F3 shows the recent frame times over the game.
   bool showFrameTimes_ = false;

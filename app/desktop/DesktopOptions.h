@@ -17,6 +17,7 @@ struct DesktopOptions {
   int width = 1280;
   int height = 720;
   bool vsync = true;
+  bool fullscreen = false;
   // Upper bound on frames per second when vsync is off or unsupported, so an idle menu does not spin a
   // core at full speed.
   int maxFps = 120;

@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include <SDL.h>
+
 #include "engine/core/Object.h"
+#include "engine/core/Time.h"
 #include "engine/input/InputSystem.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
@@ -339,13 +342,37 @@ void InputMapper::onMouseButton(const SDL_MouseButtonEvent& button) {
     case SDL_BUTTON_RIGHT:
       holdKey(KeyCode::Mouse1, who, down);
       aimHeld_ = down;
+      steer(button.button, down, point);
       break;
     case SDL_BUTTON_MIDDLE:
       holdKey(KeyCode::Mouse2, who, down);
+      steer(button.button, down, point);
       break;
     default:
       break;
   }
+}
+
+void InputMapper::steer(Uint8 button, bool down, glm::vec2 point) {
+  // Only a drag that starts over the world steers the camera; one that starts on the UI leaves the
+  // pointer free.
+  if (down && !engine::UiTraversal::topmostTargetAt(point))
+    steeringButtons_.insert(button);
+  else if (!down)
+    steeringButtons_.erase(button);
+  capturePointer(!steeringButtons_.empty());
+}
+
+void InputMapper::capturePointer(bool on) {
+  if (on == captured_) return;
+  captured_ = on;
+  // The pointer stays put and hidden while it steers, so it cannot leave the window mid-turn.
+  if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_SetRelativeMouseMode(on ? SDL_TRUE : SDL_FALSE);
+}
+
+void InputMapper::setLook(float sensitivity, bool invert) {
+  lookSensitivity_ = sensitivity;
+  invertLook_ = invert;
 }
 
 void InputMapper::onMouseMotion(const SDL_MouseMotionEvent& motion) {
@@ -436,21 +463,29 @@ void InputMapper::beginFrame() {
   }
   setAxisIfChanged("Horizontal", stronger(keysH, left.x));
   setAxisIfChanged("Vertical", stronger(keysV, left.y));
-  setAxisIfChanged("Analog X", right.x);
-  setAxisIfChanged("Analog Y", right.y);
+  const float lookY = invertLook_ ? -lookSensitivity_ : lookSensitivity_;
+  setAxisIfChanged("Analog X", right.x * lookSensitivity_);
+  setAxisIfChanged("Analog Y", right.y * lookY);
   setAxisIfChanged("Aim", aim);
 
   // Pointer axes are this frame's movement, read as they are.
   auto& input = engine::InputSystem::get();
   for (const char* name : {"Mouse X", "Mouse Y", "Mouse ScrollWheel"}) input.setAxisSmoothing(name, 0.0f);
-  setAxisIfChanged("Mouse X", look_.x * kPointerAxisPerPixel);
-  setAxisIfChanged("Mouse Y", look_.y * kPointerAxisPerPixel);
+  setAxisIfChanged("Mouse X", look_.x * kPointerAxisPerPixel * lookSensitivity_);
+  setAxisIfChanged("Mouse Y", look_.y * kPointerAxisPerPixel * lookY);
   setAxisIfChanged("Mouse ScrollWheel", wheel_ * kWheelAxisPerNotch);
   look_ = glm::vec2(0.0f);
   wheel_ = 0.0f;
+  // A paused game gives the pointer back, even while the steering button is still held.
+  if (captured_ && engine::Time::timeScale() < 0.01f) {
+    steeringButtons_.clear();
+    capturePointer(false);
+  }
 }
 
 void InputMapper::releaseAll() {
+  steeringButtons_.clear();
+  capturePointer(false);
   auto& input = engine::InputSystem::get();
   input.releaseAll();
   input.cancelTouches();

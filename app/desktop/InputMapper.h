@@ -45,7 +45,9 @@ namespace mechshift::app {
 //   left press elsewhere      -> button "Fire1", KeyCode Mouse0 and KeyCode K (shot) while held
 //   right button              -> axis "Aim" = 1 and KeyCode Mouse1 while held
 //   middle button             -> KeyCode Mouse2
-//   moving with right or middle held -> axes "Mouse X" / "Mouse Y" (0.1 per pixel this frame, up is +)
+//   moving with right or middle held -> axes "Mouse X" / "Mouse Y" (0.1 per pixel this frame, up is +);
+//                                a drag that starts over the world captures the pointer until release
+//   look axes (mouse and right stick) are scaled by the camera sensitivity, Y turned by "invert look"
 //   wheel                     -> axis "Mouse ScrollWheel" (0.1 per notch this frame)
 // Touch
 //   a finger on a touch control drives it (engine::InputSystem::touchDown/Move/Up); a finger elsewhere
@@ -75,6 +77,11 @@ class InputMapper {
   void beginFrame();
   // Lets go of everything (the window lost focus): nothing stays held while the player is away.
   void releaseAll();
+  // The player's look settings: every look axis (mouse, right stick) is scaled by `sensitivity`, and
+  // the vertical ones turned round when `invert` is set.
+  void setLook(float sensitivity, bool invert);
+  // Whether the pointer is held by the window (while a right or middle drag steers the camera).
+  bool pointerCaptured() const { return captured_; }
   // Closes the gamepads opened for their events.
   ~InputMapper();
 
@@ -95,6 +102,8 @@ class InputMapper {
   void onKey(const SDL_KeyboardEvent& key);
   void onMouseButton(const SDL_MouseButtonEvent& button);
   void onMouseMotion(const SDL_MouseMotionEvent& motion);
+  void steer(Uint8 button, bool down, glm::vec2 point);
+  void capturePointer(bool on);
   void onFinger(const SDL_TouchFingerEvent& finger);
   void onPadButton(const SDL_ControllerButtonEvent& button);
   void onPadAxis(const SDL_ControllerAxisEvent& axis);
@@ -119,6 +128,10 @@ class InputMapper {
   std::unordered_map<SDL_FingerID, int> fingers_;
   std::unordered_map<int, Drag> fingerDrags_;
   std::map<std::string, float> lastAxes_;
+  std::set<Uint8> steeringButtons_;
+  bool captured_ = false;
+  float lookSensitivity_ = 1.0f;
+  bool invertLook_ = false;
 };
 
 }  // namespace mechshift::app

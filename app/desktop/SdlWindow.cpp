@@ -3,7 +3,15 @@
 #include <SDL.h>
 #include <epoxy/gl.h>
 
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <vector>
+
 #include "app/desktop/DesktopOptions.h"
+#include "engine/core/Log.h"
+#include "engine/platform/Bitmap.h"
+#include "engine/platform/Paths.h"
 
 namespace mechshift::app {
 
@@ -13,6 +21,24 @@ constexpr Uint32 kSubsystems = SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_IN
 
 void fail(std::string* reason, const std::string& what) {
   if (reason) *reason = what + ": " + SDL_GetError();
+}
+
+// The icon the install puts beside the game (the build tree has the same layout); a window without it
+// just shows the desktop's default.
+void setIcon(SDL_Window* window) {
+  const auto file = engine::Paths::executableDir() / "../share/icons/hicolor/256x256/apps/mechshift.png";
+  std::ifstream in(file, std::ios::binary);
+  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::optional<engine::Bitmap> icon = engine::Bitmap::decode(bytes);
+  if (!icon) {
+    engine::Log::debug("No window icon at " + file.lexically_normal().string());
+    return;
+  }
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(icon->pixels().data(), icon->width(), icon->height(), 32,
+                                                            icon->width() * 4, SDL_PIXELFORMAT_RGBA32);
+  if (!surface) return;
+  SDL_SetWindowIcon(window, surface);
+  SDL_FreeSurface(surface);
 }
 
 }  // namespace
@@ -56,15 +82,17 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const DesktopOptions& options, std::s
   SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
   SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
 
-  window->window_ =
-      SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
-                       options.height, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  window->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                     options.width, options.height, flags);
   if (!window->window_) {
     fail(reason, "cannot open the window");
     return nullptr;
   }
   // Phones hold the game in landscape; a window squeezed below this stops being playable.
   SDL_SetWindowMinimumSize(window->window_, 320, 180);
+  setIcon(window->window_);
   window->context_ = SDL_GL_CreateContext(window->window_);
   if (!window->context_) {
     fail(reason, "no OpenGL 3.3 core context");
@@ -97,6 +125,24 @@ glm::ivec2 SdlWindow::windowSize() const {
   glm::ivec2 size(0);
   SDL_GetWindowSize(window_, &size.x, &size.y);
   return size;
+}
+
+bool SdlWindow::setVsync(bool on) {
+  vsync_ = on && SDL_GL_SetSwapInterval(1) == 0;
+  if (!on) SDL_GL_SetSwapInterval(0);
+  return vsync_ == on;
+}
+
+void SdlWindow::setFullscreen(bool on) {
+  if (on == fullscreen()) return;
+  if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
+    engine::Log::warning(std::string("Fullscreen switch refused: ") + SDL_GetError());
+}
+
+bool SdlWindow::fullscreen() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0; }
+
+bool SdlWindow::plainWindow() const {
+  return (SDL_GetWindowFlags(window_) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED)) == 0;
 }
 
 void SdlWindow::swap() { SDL_GL_SwapWindow(window_); }

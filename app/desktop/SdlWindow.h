@@ -32,6 +32,13 @@ class SdlWindow {
   glm::ivec2 drawableSize() const;
   glm::ivec2 windowSize() const;
   bool vsync() const { return vsync_; }
+  // Asks the driver for (or off) waiting for the display's refresh; false when it refuses.
+  bool setVsync(bool on);
+  // Fullscreen at the desktop's own resolution, or back to the window it was.
+  void setFullscreen(bool on);
+  bool fullscreen() const;
+  // Neither fullscreen, maximised nor minimised: the size the player chose by hand.
+  bool plainWindow() const;
   void swap();
 
  private:
