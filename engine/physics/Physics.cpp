@@ -30,8 +30,8 @@ bool Physics::linecast(glm::vec3 start, glm::vec3 end, RaycastHit& hit, int laye
 }
 
 bool Physics::sphereCast(glm::vec3 origin, float radius, glm::vec3 direction, RaycastHit& hit, float maxDistance,
-                         int layerMask, QueryTriggers triggers) {
-  return PhysicsWorld::current().sphereCast(origin, radius, direction, maxDistance, layerMask, triggers, &hit);
+                         int layerMask, QueryTriggers triggers, const Object* caster) {
+  return PhysicsWorld::current().sphereCast(origin, radius, direction, maxDistance, layerMask, triggers, &hit, caster);
 }
 
 std::vector<Collider*> Physics::overlapSphere(glm::vec3 center, float radius, int layerMask, QueryTriggers triggers) {

@@ -10,6 +10,7 @@
 namespace engine {
 
 class Collider;
+class Object;
 
 // Whether a query reports trigger colliders.
 enum class QueryTriggers { Ignore, Collide };
@@ -40,10 +41,11 @@ class Physics {
   static bool linecast(glm::vec3 start, glm::vec3 end, RaycastHit& hit, int layerMask = kDefaultRaycastLayers,
                        QueryTriggers triggers = QueryTriggers::Collide);
   // First collider a sphere of `radius` meets when swept along the ray; colliders the sphere already
-  // overlaps at the origin are not reported.
+  // overlaps at the origin are not reported. A `caster` and everything below it are left out before any
+  // exact test: a cast that starts inside its own caster need not find that out the expensive way.
   static bool sphereCast(glm::vec3 origin, float radius, glm::vec3 direction, RaycastHit& hit,
                          float maxDistance = kInfinity, int layerMask = kDefaultRaycastLayers,
-                         QueryTriggers triggers = QueryTriggers::Collide);
+                         QueryTriggers triggers = QueryTriggers::Collide, const Object* caster = nullptr);
   // Colliders touching or inside the sphere, each once.
   static std::vector<Collider*> overlapSphere(glm::vec3 center, float radius, int layerMask = kAllLayers,
                                               QueryTriggers triggers = QueryTriggers::Collide);

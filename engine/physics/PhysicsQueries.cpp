@@ -103,12 +103,26 @@ struct SweepCallback : btCollisionWorld::ConvexResultCallback {
   QueryFilter filter;
   const btCollisionObject* self = nullptr;
   const ColliderEntry* mover = nullptr;  // a character controller, whose own rules apply
+  const Object* caster = nullptr;        // left out with everything below it
   btVector3 direction{0.0f, 0.0f, 0.0f};
   Found best;
 
   bool needsCollision(btBroadphaseProxy* proxy) const override {
     if (proxy->m_clientObject == self) return false;
-    return filter.mayHit(proxy);
+    return filter.mayHit(proxy) && !(caster && ofCaster(static_cast<const btCollisionObject*>(proxy->m_clientObject)));
+  }
+
+  // A body counts as the caster's when the body's object is the caster or below it; so does a collider
+  // with its own collision object on such an object.
+  bool ofCaster(const btCollisionObject* object) const {
+    const Object* owner = nullptr;
+    if (object->getUserIndex() == detail::kBodyTag)
+      owner = &static_cast<const detail::BodyEntry*>(object->getUserPointer())->rigidbody->object();
+    else if (object->getUserIndex() == detail::kColliderTag)
+      owner = &static_cast<const ColliderEntry*>(object->getUserPointer())->collider->object();
+    for (const Object* o = owner; o; o = o->parent())
+      if (o == caster) return true;
+    return false;
   }
 
   btScalar addSingleResult(btCollisionWorld::LocalConvexResult& result, bool normalInWorldSpace) override {
@@ -239,7 +253,7 @@ std::vector<RaycastHit> PhysicsWorld::raycastAll(glm::vec3 origin, glm::vec3 dir
 }
 
 bool PhysicsWorld::sphereCast(glm::vec3 origin, float radius, glm::vec3 direction, float maxDistance, int layerMask,
-                              QueryTriggers triggers, RaycastHit* hit) {
+                              QueryTriggers triggers, RaycastHit* hit, const Object* caster) {
   if (!usable(origin, direction, maxDistance) || !std::isfinite(radius) || !(radius > 0.0f)) return false;
   prepareQueries();
   float length = std::min(maxDistance, kLongestQuery);
@@ -247,6 +261,7 @@ bool PhysicsWorld::sphereCast(glm::vec3 origin, float radius, glm::vec3 directio
   btSphereShape sphere(radius);
   SweepCallback callback;
   callback.filter = {layerMask, triggers};
+  callback.caster = caster;
   callback.direction = toBt(end - origin);
   btTransform from(btQuaternion::getIdentity(), toBt(origin));
   btTransform to(btQuaternion::getIdentity(), toBt(end));

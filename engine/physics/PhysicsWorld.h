@@ -63,7 +63,7 @@ class PhysicsWorld : public EngineSystem {
   std::vector<RaycastHit> raycastAll(glm::vec3 origin, glm::vec3 direction, float maxDistance, int layerMask,
                                      QueryTriggers triggers);
   bool sphereCast(glm::vec3 origin, float radius, glm::vec3 direction, float maxDistance, int layerMask,
-                  QueryTriggers triggers, RaycastHit* hit);
+                  QueryTriggers triggers, RaycastHit* hit, const Object* caster = nullptr);
   std::vector<Collider*> overlapSphere(glm::vec3 center, float radius, int layerMask, QueryTriggers triggers);
 
   std::size_t colliderCount() const { return colliders_.size(); }

@@ -228,7 +228,10 @@ bool BasicBehaviour::IsGrounded() const {
   if (radius <= 0.0f) return false;
   const glm::vec3 origin = transform().position() + glm::vec3(0.0f, 2.0f * radius, 0.0f);
   engine::RaycastHit hit;
-  return engine::Physics::sphereCast(origin, radius, glm::vec3(0.0f, -1.0f, 0.0f), hit, radius + 0.2f);
+  // The cast starts inside the form's own capsule, which is left out before any exact test.
+  return engine::Physics::sphereCast(origin, radius, glm::vec3(0.0f, -1.0f, 0.0f), hit, radius + 0.2f,
+                                     engine::Physics::kDefaultRaycastLayers, engine::QueryTriggers::Collide,
+                                     &object());
 }
 
 }  // namespace mechshift

@@ -118,8 +118,10 @@ bool ThirdPersonOrbitCamBasic::ViewingPosCheck(glm::vec3 checkPos, float height)
 bool ThirdPersonOrbitCamBasic::ReverseViewingPosCheck(glm::vec3 checkPos, float height, float maxDistance) const {
   const glm::vec3 origin = player->transform().position() + glm::vec3(0.0f, height, 0.0f);
   engine::RaycastHit hit;
+  // From inside the player: the player is left out before any exact test.
   if (!engine::Physics::sphereCast(origin, kViewCheckRadius, checkPos - origin, hit, maxDistance,
-                                   engine::Physics::kDefaultRaycastLayers, engine::QueryTriggers::Ignore))
+                                   engine::Physics::kDefaultRaycastLayers, engine::QueryTriggers::Ignore,
+                                   player.get()))
     return true;
   return !blocks(hit, false);
 }

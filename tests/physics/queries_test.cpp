@@ -110,6 +110,33 @@ TEST_F(PhysicsTest, SphereCastHitsWhatAThinnerRayMisses) {
   EXPECT_FALSE(Physics::sphereCast({0.0f, 0.0f, 5.0f}, 0.5f, kForward, hit, 3.0f));
 }
 
+TEST_F(PhysicsTest, SphereCastLeavesOutItsCasterAndWhatHangsBelowIt) {
+  // A body with a shield on a child out in front of it, and a wall beyond.
+  engine::Object& caster = box("Caster", {0.0f, 0.0f, 0.0f});
+  caster.addComponent<engine::Rigidbody>().setUseGravity(false);
+  engine::Object& shield = make("Shield", &caster);
+  shield.transform().setLocalPosition({0.0f, 0.0f, 3.0f});
+  shield.addComponent<engine::BoxCollider>();
+  engine::Object& sensor = make("Sensor", &shield);
+  sensor.transform().setLocalPosition({0.0f, 0.0f, 2.0f});
+  sensor.addComponent<engine::BoxCollider>().setIsTrigger(true);
+  engine::Object& wall = box("Wall", {0.0f, 0.0f, 10.0f});
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::sphereCast({0.0f, 0.0f, 0.0f}, 0.25f, kForward, hit));
+  EXPECT_EQ(&hit.object(), &shield);
+  ASSERT_TRUE(Physics::sphereCast({0.0f, 0.0f, 0.0f}, 0.25f, kForward, hit, Physics::kInfinity,
+                                  Physics::kDefaultRaycastLayers, QueryTriggers::Collide, &caster));
+  EXPECT_EQ(&hit.object(), &wall);
+  EXPECT_NEAR(hit.distance, 9.25f, 1e-3f);
+  // Only what is below the caster goes: a caster inside the body leaves the body in.
+  ASSERT_TRUE(Physics::sphereCast({0.0f, 0.0f, 3.6f}, 0.25f, kForward, hit, Physics::kInfinity,
+                                  Physics::kDefaultRaycastLayers, QueryTriggers::Collide, &shield));
+  EXPECT_EQ(&hit.object(), &wall);
+  ASSERT_TRUE(Physics::sphereCast({0.0f, 0.0f, -3.0f}, 0.25f, kForward, hit, Physics::kInfinity,
+                                  Physics::kDefaultRaycastLayers, QueryTriggers::Collide, &shield));
+  EXPECT_EQ(&hit.object(), &caster);
+}
+
 TEST_F(PhysicsTest, OverlapSphereFindsEachColliderOnce) {
   box("Inside", {0.0f, 0.0f, 0.0f});
   box("Edge", {2.4f, 0.0f, 0.0f});  // face at 1.9
