@@ -1,11 +1,17 @@
 #include "engine/core/Engine.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cassert>
 
 namespace engine {
 
 Engine* Engine::current_ = nullptr;
+
+std::size_t detail::nextSystemSlot() {
+  static std::atomic<std::size_t> next{0};
+  return next++;
+}
 
 Engine::Engine() : previous_(current_) { current_ = this; }
 
@@ -19,7 +25,7 @@ Engine::~Engine() {
   std::sort(systems_.begin(), systems_.end(),
             [](const OrderedSystem& a, const OrderedSystem& b) { return a.created < b.created; });
   while (!systems_.empty()) systems_.pop_back();
-  systemsByType_.clear();
+  systemsBySlot_.clear();
   current_ = outer == this ? previous_ : outer;
 }
 

@@ -1,8 +1,7 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
-#include <typeindex>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/core/EngineSystem.h"
@@ -13,6 +12,16 @@
 #include "engine/core/Time.h"
 
 namespace engine {
+
+namespace detail {
+std::size_t nextSystemSlot();
+// A small number of its own for each system type, so finding a system is an index, not a hash of its name.
+template <class S>
+std::size_t systemSlot() {
+  static const std::size_t slot = nextSystemSlot();
+  return slot;
+}
+}  // namespace detail
 
 // The running engine: clock, scenes, templates, the component lifecycle and the frame loop. One engine
 // is current at a time (the game's, or a test's); components reach it through Engine::current().
@@ -44,18 +53,19 @@ class Engine {
   // The system of that type, created on first use.
   template <class S>
   S& system() {
-    auto it = systemsByType_.find(typeid(S));
-    if (it != systemsByType_.end()) return static_cast<S&>(*it->second);
+    if (S* found = findSystem<S>()) return *found;
     auto owned = std::make_unique<S>();
     S& ref = *owned;
-    systemsByType_.emplace(typeid(S), owned.get());
+    std::size_t slot = detail::systemSlot<S>();
+    if (systemsBySlot_.size() <= slot) systemsBySlot_.resize(slot + 1, nullptr);
+    systemsBySlot_[slot] = owned.get();
     insertSystem(std::move(owned), S::kFrameOrder);
     return ref;
   }
   template <class S>
   S* findSystem() {
-    auto it = systemsByType_.find(typeid(S));
-    return it == systemsByType_.end() ? nullptr : static_cast<S*>(it->second);
+    std::size_t slot = detail::systemSlot<S>();
+    return slot < systemsBySlot_.size() ? static_cast<S*>(systemsBySlot_[slot]) : nullptr;
   }
 
   // Asks the application to end after this frame.
@@ -93,7 +103,7 @@ class Engine {
   SceneManager scenes_;
   // Sorted by FrameOrder.
   std::vector<OrderedSystem> systems_;
-  std::unordered_map<std::type_index, EngineSystem*> systemsByType_;
+  std::vector<EngineSystem*> systemsBySlot_;
   bool quitRequested_ = false;
 };
 

@@ -26,10 +26,7 @@ glm::vec2 screenToViewport(glm::vec2 screen) {
 Camera* Camera::main() {
   if (!Engine::exists()) return nullptr;
   RenderWorld* world = Engine::current().findSystem<RenderWorld>();
-  if (!world) return nullptr;
-  for (Camera* camera : world->cameras())
-    if (camera->object().compareTag(kMainCameraTag)) return camera;
-  return nullptr;
+  return world ? world->firstCameraTagged(kMainCameraTag) : nullptr;
 }
 
 std::vector<Camera*> Camera::allCameras() {

@@ -230,8 +230,7 @@ bool BasicBehaviour::IsGrounded() const {
   engine::RaycastHit hit;
   // The cast starts inside the form's own capsule, which is left out before any exact test.
   return engine::Physics::sphereCast(origin, radius, glm::vec3(0.0f, -1.0f, 0.0f), hit, radius + 0.2f,
-                                     engine::Physics::kDefaultRaycastLayers, engine::QueryTriggers::Collide,
-                                     &object());
+                                     engine::Physics::kDefaultRaycastLayers, engine::QueryTriggers::Collide, &object());
 }
 
 }  // namespace mechshift

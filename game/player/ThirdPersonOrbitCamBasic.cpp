@@ -120,8 +120,7 @@ bool ThirdPersonOrbitCamBasic::ReverseViewingPosCheck(glm::vec3 checkPos, float 
   engine::RaycastHit hit;
   // From inside the player: the player is left out before any exact test.
   if (!engine::Physics::sphereCast(origin, kViewCheckRadius, checkPos - origin, hit, maxDistance,
-                                   engine::Physics::kDefaultRaycastLayers, engine::QueryTriggers::Ignore,
-                                   player.get()))
+                                   engine::Physics::kDefaultRaycastLayers, engine::QueryTriggers::Ignore, player.get()))
     return true;
   return !blocks(hit, false);
 }

@@ -84,4 +84,20 @@ TEST_F(RendererTest, RenderWorldListsWhatIsOnInTheOrderItCameOn) {
   EXPECT_TRUE(world.lights().empty());
 }
 
+TEST_F(RendererTest, RenderWorldKeepsTheOrderWhileManyComeAndGo) {
+  std::vector<MeshRenderer*> all;
+  for (int i = 0; i < 10; ++i) all.push_back(&make("R" + std::to_string(i)).addComponent<MeshRenderer>(cube));
+  auto& world = engine.system<engine::RenderWorld>();
+  // Enough leave that the list gets squeezed on the way.
+  for (int i = 0; i < 6; ++i) all[i]->setEnabled(false);
+  EXPECT_EQ(world.renderers(), (std::vector<engine::Renderer*>{all[6], all[7], all[8], all[9]}));
+  all[2]->setEnabled(true);
+  all[7]->setEnabled(false);
+  all[7]->setEnabled(false);  // twice is once
+  all[2]->setEnabled(true);
+  EXPECT_EQ(world.renderers(), (std::vector<engine::Renderer*>{all[6], all[8], all[9], all[2]}));
+  for (int i = 0; i < 10; ++i) all[i]->setEnabled(i % 2 == 0);
+  EXPECT_EQ(world.renderers(), (std::vector<engine::Renderer*>{all[6], all[8], all[2], all[0], all[4]}));
+}
+
 }  // namespace
