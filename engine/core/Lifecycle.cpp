@@ -21,9 +21,8 @@ void collectAll(Object& object, std::vector<Object*>& out) {
 }
 
 std::vector<Handle<Object>> inCreationOrder(std::vector<Object*>& objects) {
-  std::sort(objects.begin(), objects.end(), [](const Object* a, const Object* b) {
-    return a->creationOrder() < b->creationOrder();
-  });
+  std::sort(objects.begin(), objects.end(),
+            [](const Object* a, const Object* b) { return a->creationOrder() < b->creationOrder(); });
   return {objects.begin(), objects.end()};
 }
 }  // namespace
@@ -85,6 +84,7 @@ void LifecycleRunner::deactivate(Object& root) {
 void LifecycleRunner::enable(Component& component) {
   if (component.enableCalled_) return;
   component.enableCalled_ = true;
+  detail::noteStructureChange();
   component.onEnable();
   if (!component.enableCalled_) return;  // disabled again by its own enable step
   if (!component.started_) {
@@ -100,6 +100,7 @@ void LifecycleRunner::enable(Component& component) {
 void LifecycleRunner::disable(Component& component) {
   if (!component.enableCalled_) return;
   component.enableCalled_ = false;
+  detail::noteStructureChange();
   removeFromLists(component);
   component.onDisable();
 }
@@ -148,9 +149,15 @@ void LifecycleRunner::runList(List list) {
     Component* c = entries[i];
     if (!c) continue;
     switch (list) {
-      case kUpdateList: c->update(); break;
-      case kFixedList: c->fixedUpdate(); break;
-      case kLateList: c->lateUpdate(); break;
+      case kUpdateList:
+        c->update();
+        break;
+      case kFixedList:
+        c->fixedUpdate();
+        break;
+      case kLateList:
+        c->lateUpdate();
+        break;
     }
   }
   --iterating_[list];
@@ -216,6 +223,7 @@ void LifecycleRunner::runDestroySteps(Object& object) {
       if (c->runningSequences_ > 0) Engine::current().sequences().stopAll(*c);
       if (c->destroyed_) continue;
       c->destroyed_ = true;
+      detail::noteStructureChange();
       if (c->awoken_) c->onDestroy();
     }
   }
@@ -233,6 +241,7 @@ void LifecycleRunner::deleteComponent(Component& component) {
   if (component.runningSequences_ > 0) Engine::current().sequences().stopAll(component);
   if (!component.destroyed_) {
     component.destroyed_ = true;
+    detail::noteStructureChange();
     if (component.awoken_) component.onDestroy();
   }
   auto it = std::find_if(object.components_.begin(), object.components_.end(),

@@ -9,6 +9,13 @@
 namespace engine {
 
 namespace {
+std::uint64_t epoch = 0;
+}  // namespace
+
+std::uint64_t detail::structureEpoch() { return epoch; }
+void detail::noteStructureChange() { ++epoch; }
+
+namespace {
 std::uint64_t nextCreationOrder = 0;
 
 void setSceneRecursive(Object& object, Scene& scene, void (*assign)(Object&, Scene&)) {
@@ -44,6 +51,8 @@ void Object::setActive(bool active) {
 
 void Object::setParent(Object* parent, bool worldPositionStays) {
   if (parent == parent_) return;
+  detail::noteStructureChange();
+  transform_.touch();
   for (Object* p = parent; p; p = p->parent_)
     if (p == this) {
       Log::warning("Cannot make " + name_ + " a child of its own descendant " + parent->name());
@@ -82,8 +91,7 @@ std::unique_ptr<Object> Object::detachChild(Object& child) {
 
 void Object::adoptChild(std::unique_ptr<Object> child) {
   child->parent_ = this;
-  if (child->scene_ != scene_)
-    setSceneRecursive(*child, *scene_, [](Object& o, Scene& s) { o.scene_ = &s; });
+  if (child->scene_ != scene_) setSceneRecursive(*child, *scene_, [](Object& o, Scene& s) { o.scene_ = &s; });
   children_.push_back(std::move(child));
 }
 
@@ -112,6 +120,7 @@ void Object::attach(std::unique_ptr<Component> component, Cloner cloner, std::ui
   Component& ref = *component;
   components_.push_back(std::move(component));
   cloners_.push_back(cloner);
+  detail::noteStructureChange();
   if (scene_->running() && activeInHierarchy()) Engine::current().lifecycle().attach(ref);
 }
 

@@ -15,6 +15,11 @@ namespace engine {
 class Scene;
 
 namespace detail {
+// Counts changes that can change which component an object or its parents hold and which are on: parents,
+// components added or destroyed, components switched on or off. Lookups up the hierarchy cache against it.
+std::uint64_t structureEpoch();
+void noteStructureChange();
+
 enum StepBits : std::uint8_t { kUpdate = 1, kFixedUpdate = 2, kLateUpdate = 4 };
 
 // Detects at compile time which per-frame steps a component type overrides, so the frame loop only

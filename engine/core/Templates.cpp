@@ -39,6 +39,7 @@ class TemplateCopier {
     copy->transform_.localPosition_ = source.transform_.localPosition_;
     copy->transform_.localRotation_ = source.transform_.localRotation_;
     copy->transform_.localScale_ = source.transform_.localScale_;
+    copy->transform_.touch();
     context.map(source.anchor().get(), copy->anchor());
     for (std::size_t i = 0; i < source.components_.size(); ++i) {
       const Component& original = *source.components_[i];

@@ -31,6 +31,7 @@ glm::vec3 Transform::position() const {
 void Transform::setPosition(glm::vec3 world) {
   const Transform* parent = parentTransform();
   localPosition_ = parent ? parent->inverseTransformPoint(world) : world;
+  touch();
 }
 
 glm::quat Transform::rotation() const {
@@ -41,6 +42,7 @@ glm::quat Transform::rotation() const {
 void Transform::setRotation(glm::quat world) {
   const Transform* parent = parentTransform();
   localRotation_ = glm::normalize(parent ? glm::inverse(parent->rotation()) * world : world);
+  touch();
 }
 
 glm::vec3 Transform::lossyScale() const {
@@ -76,10 +78,18 @@ void Transform::translate(glm::vec3 delta, Space space) {
 
 void Transform::rotate(glm::vec3 eulerDegrees, Space space) {
   glm::quat delta = fromEuler(eulerDegrees);
-  if (space == Space::Self)
+  if (space == Space::Self) {
     localRotation_ = glm::normalize(localRotation_ * delta);
-  else
+    touch();
+  } else {
     setRotation(delta * rotation());
+  }
+}
+
+bool Transform::changedSince(std::uint64_t stamp) const {
+  for (const Transform* t = this; t; t = t->parentTransform())
+    if (t->changed_ > stamp) return true;
+  return false;
 }
 
 void Transform::lookAt(glm::vec3 worldTarget, glm::vec3 worldUp) {

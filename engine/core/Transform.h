@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
@@ -16,13 +18,25 @@ class Transform {
   explicit Transform(Object& owner) : owner_(&owner) {}
 
   glm::vec3 localPosition() const { return localPosition_; }
-  void setLocalPosition(glm::vec3 p) { localPosition_ = p; }
+  void setLocalPosition(glm::vec3 p) {
+    localPosition_ = p;
+    touch();
+  }
   glm::quat localRotation() const { return localRotation_; }
-  void setLocalRotation(glm::quat q) { localRotation_ = glm::normalize(q); }
+  void setLocalRotation(glm::quat q) {
+    localRotation_ = glm::normalize(q);
+    touch();
+  }
   glm::vec3 localScale() const { return localScale_; }
-  void setLocalScale(glm::vec3 s) { localScale_ = s; }
+  void setLocalScale(glm::vec3 s) {
+    localScale_ = s;
+    touch();
+  }
   glm::vec3 localEulerAngles() const { return toEuler(localRotation_); }
-  void setLocalEulerAngles(glm::vec3 degrees) { localRotation_ = fromEuler(degrees); }
+  void setLocalEulerAngles(glm::vec3 degrees) {
+    localRotation_ = fromEuler(degrees);
+    touch();
+  }
 
   glm::vec3 position() const;
   void setPosition(glm::vec3 world);
@@ -48,6 +62,13 @@ class Transform {
 
   Object& object() const { return *owner_; }
 
+  // Change stamps: every change to any transform (or to an object's parent) takes the next one. A pose
+  // seen at stamp `now()` is still the same while `changedSince` that stamp reads false, which lets
+  // systems skip the objects that did not move.
+  static std::uint64_t now() { return clock_; }
+  bool changedSince(std::uint64_t stamp) const;
+  void touch() { changed_ = ++clock_; }
+
   static glm::quat fromEuler(glm::vec3 degrees);
   // Each angle in [0, 360).
   static glm::vec3 toEuler(glm::quat q);
@@ -63,6 +84,8 @@ class Transform {
   glm::vec3 localPosition_{0.0f};
   glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
   glm::vec3 localScale_{1.0f};
+  std::uint64_t changed_ = ++clock_;
+  static inline std::uint64_t clock_ = 0;
 };
 
 }  // namespace engine

@@ -74,9 +74,13 @@ bool Collider::ignores(const Collider& other) const {
 bool Collider::inWorld() const { return world_ && world_->colliderInWorld(*this); }
 
 Rigidbody* Collider::attachedRigidbody() const {
-  for (const Object* o = &object(); o; o = o->parent())
-    if (Rigidbody* body = o->getComponent<Rigidbody>(); body && body->isActiveAndEnabled()) return body;
-  return nullptr;
+  // Asked for every contact and hit: the walk is redone only when the hierarchy may have changed.
+  if (bodyEpoch_ == detail::structureEpoch()) return body_;
+  body_ = nullptr;
+  for (const Object* o = &object(); o && !body_; o = o->parent())
+    if (Rigidbody* body = o->getComponent<Rigidbody>(); body && body->isActiveAndEnabled()) body_ = body;
+  bodyEpoch_ = detail::structureEpoch();
+  return body_;
 }
 
 Bounds Collider::bounds() const {

@@ -75,6 +75,9 @@ class Collider : public Component {
   std::vector<std::uint32_t> ignored_;
   detail::ColliderEntry* entry_ = nullptr;
   PhysicsWorld* world_ = nullptr;
+  // attachedRigidbody() as of a structure epoch; copies start without it.
+  mutable Rigidbody* body_ = nullptr;
+  mutable std::uint64_t bodyEpoch_ = ~std::uint64_t(0);
 };
 
 }  // namespace engine

@@ -30,22 +30,60 @@ void callReceivers(Collider& collider, Rigidbody* body, Call call) {
 
 }  // namespace
 
-void TouchSet::add(Collider& a, Collider& b, bool trigger, const ContactPoint* contact, glm::vec3 velocityA,
-                   glm::vec3 velocityB) {
+void TouchSet::clear() {
+  used_ = 0;
+  std::fill(slots_.begin(), slots_.end(), 0u);
+}
+
+std::size_t TouchSet::slotFor(std::uint64_t key) const {
+  const std::size_t mask = slots_.size() - 1;
+  std::size_t slot = std::size_t(key * 0x9E3779B97F4A7C15ull >> 32) & mask;
+  while (slots_[slot] != 0 && keys_[slot] != key) slot = (slot + 1) & mask;
+  return slot;
+}
+
+void TouchSet::grow() {
+  std::size_t size = std::max<std::size_t>(64, slots_.size() * 2);
+  keys_.assign(size, 0);
+  slots_.assign(size, 0);
+  for (std::size_t i = 0; i < used_; ++i) {
+    std::uint64_t key = keyOf(touches_[i].a->id(), touches_[i].b->id());
+    std::size_t slot = slotFor(key);
+    keys_[slot] = key;
+    slots_[slot] = std::uint32_t(i + 1);
+  }
+}
+
+void TouchSet::add(Collider& a, Collider& b, bool trigger, const ContactPoint* contacts, std::size_t count,
+                   glm::vec3 velocityA, glm::vec3 velocityB) {
+  if ((used_ + 1) * 2 > slots_.size()) grow();
   std::uint64_t key = keyOf(a.id(), b.id());
-  auto [it, inserted] = indexByKey_.try_emplace(key, touches_.size());
-  if (inserted) touches_.push_back({&a, &b, trigger, {}, velocityA, velocityB});
-  if (!contact) return;
-  Touch& touch = touches_[it->second];
-  ContactPoint point = *contact;
-  if (touch.a != &a) point.normal = -point.normal;
-  touch.contacts.push_back(point);
+  std::size_t slot = slotFor(key);
+  if (slots_[slot] == 0) {
+    if (used_ == touches_.size()) touches_.emplace_back();
+    Touch& fresh = touches_[used_];
+    fresh.a = &a;
+    fresh.b = &b;
+    fresh.trigger = trigger;
+    fresh.contacts.clear();
+    fresh.velocityA = velocityA;
+    fresh.velocityB = velocityB;
+    keys_[slot] = key;
+    slots_[slot] = std::uint32_t(++used_);
+  }
+  Touch& touch = touches_[slots_[slot] - 1];
+  for (std::size_t i = 0; i < count; ++i) {
+    ContactPoint point = contacts[i];
+    if (touch.a != &a) point.normal = -point.normal;
+    touch.contacts.push_back(point);
+  }
 }
 
 void ContactTracker::update(TouchSet& current) {
   ++step_;
-  std::vector<Event> events;
-  for (Touch& touch : current.touches()) {
+  events_.clear();
+  for (std::size_t i = 0; i < current.size(); ++i) {
+    Touch& touch = current[i];
     std::uint64_t key = keyOf(touch.a->id(), touch.b->id());
     auto [it, inserted] = pairs_.try_emplace(key);
     Pair& pair = it->second;
@@ -54,22 +92,21 @@ void ContactTracker::update(TouchSet& current) {
       link(touch.a->id(), touch.b->id());
     }
     pair.step = step_;
-    events.push_back({inserted ? Phase::Enter : Phase::Stay, key, Handle<Collider>(touch.a), Handle<Collider>(touch.b),
-                      touch.trigger, std::move(touch.contacts), touch.velocityA, touch.velocityB});
+    events_.push_back({inserted ? Phase::Enter : Phase::Stay, key, pair.a, pair.b, touch.trigger, &touch});
   }
 
-  std::vector<std::uint64_t> ended;
+  ended_.clear();
   for (auto& [key, pair] : pairs_)
-    if (pair.step != step_) ended.push_back(key);
-  std::sort(ended.begin(), ended.end());
-  for (std::uint64_t key : ended) {
-    Pair pair = pairs_.at(key);
-    pairs_.erase(key);
+    if (pair.step != step_) ended_.push_back(key);
+  std::sort(ended_.begin(), ended_.end());
+  for (std::uint64_t key : ended_) {
+    auto it = pairs_.find(key);
+    events_.push_back({Phase::Exit, key, it->second.a, it->second.b, it->second.trigger, nullptr});
+    pairs_.erase(it);
     unlink(std::uint32_t(key >> 32), std::uint32_t(key));
-    events.push_back({Phase::Exit, key, pair.a, pair.b, pair.trigger, {}, glm::vec3(0.0f), glm::vec3(0.0f)});
   }
 
-  for (const Event& event : events) {
+  for (const Event& event : events_) {
     // An earlier callback may have taken one side out of the world; its pairs ended with it.
     if (event.phase != Phase::Exit && !pairs_.count(event.key)) continue;
     dispatch(event);
@@ -88,7 +125,7 @@ void ContactTracker::forget(Collider& collider) {
     Pair pair = it->second;
     pairs_.erase(it);
     unlink(collider.id(), other);
-    events.push_back({Phase::Exit, key, pair.a, pair.b, pair.trigger, {}, glm::vec3(0.0f), glm::vec3(0.0f)});
+    events.push_back({Phase::Exit, key, pair.a, pair.b, pair.trigger, nullptr});
   }
   for (const Event& event : events) dispatch(event);
 }
@@ -142,14 +179,29 @@ void ContactTracker::dispatch(const Event& event) {
     return;
   }
   if (!event.a || !event.b) return;
+  if (collisions_.size() <= depth_) collisions_.resize(depth_ + 1);
+  auto& [toA, toB] = collisions_[depth_];
+  ++depth_;
+  const glm::vec3 velocityA = event.touch ? event.touch->velocityA : glm::vec3(0.0f);
+  const glm::vec3 velocityB = event.touch ? event.touch->velocityB : glm::vec3(0.0f);
   Rigidbody* bodyA = event.a->attachedRigidbody();
-  Rigidbody* bodyB = event.b->attachedRigidbody();
-  Collision toA{event.b.get(), bodyB, event.contacts, event.velocityB - event.velocityA};
+  toA.collider = event.b.get();
+  toA.rigidbody = event.b->attachedRigidbody();
+  if (event.touch)
+    toA.contacts.assign(event.touch->contacts.begin(), event.touch->contacts.end());
+  else
+    toA.contacts.clear();
+  toA.relativeVelocity = velocityB - velocityA;
   collision(*event.a, bodyA, toA);
-  if (!event.a || !event.b) return;
-  Collision toB{event.a.get(), event.a->attachedRigidbody(), event.contacts, event.velocityA - event.velocityB};
-  for (ContactPoint& p : toB.contacts) p.normal = -p.normal;
-  collision(*event.b, event.b->attachedRigidbody(), toB);
+  if (event.a && event.b) {
+    toB.collider = event.a.get();
+    toB.rigidbody = event.a->attachedRigidbody();
+    toB.contacts.assign(toA.contacts.begin(), toA.contacts.end());
+    for (ContactPoint& p : toB.contacts) p.normal = -p.normal;
+    toB.relativeVelocity = velocityA - velocityB;
+    collision(*event.b, event.b->attachedRigidbody(), toB);
+  }
+  --depth_;
 }
 
 }  // namespace engine::detail

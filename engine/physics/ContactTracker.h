@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -26,16 +27,27 @@ struct Touch {
   glm::vec3 velocityB{0.0f};
 };
 
-// The touches of one step, one per pair of colliders, in the order they were first found.
+// The touches of one step, one per pair of colliders, in the order they were first found. Kept by the
+// world from step to step: clearing keeps every buffer, so a step with as many touches as the last one
+// allocates nothing.
 class TouchSet {
  public:
-  void add(Collider& a, Collider& b, bool trigger, const ContactPoint* contact, glm::vec3 velocityA,
+  void clear();
+  // `contacts` are `count` points with normals towards `a`.
+  void add(Collider& a, Collider& b, bool trigger, const ContactPoint* contacts, std::size_t count, glm::vec3 velocityA,
            glm::vec3 velocityB);
-  std::vector<Touch>& touches() { return touches_; }
+  std::size_t size() const { return used_; }
+  Touch& operator[](std::size_t index) { return touches_[index]; }
 
  private:
-  std::vector<Touch> touches_;
-  std::unordered_map<std::uint64_t, std::size_t> indexByKey_;
+  std::size_t slotFor(std::uint64_t key) const;
+  void grow();
+
+  std::vector<Touch> touches_;  // the first used_ are this step's
+  std::size_t used_ = 0;
+  // Open addressing from a pair's key to its touch; a slot holds index + 1, 0 when free.
+  std::vector<std::uint64_t> keys_;
+  std::vector<std::uint32_t> slots_;
 };
 
 // Remembers which pairs touched in the last step and turns each step's touches into enter, stay and exit
@@ -61,9 +73,7 @@ class ContactTracker {
     Handle<Collider> a;
     Handle<Collider> b;
     bool trigger;
-    std::vector<ContactPoint> contacts;
-    glm::vec3 velocityA;
-    glm::vec3 velocityB;
+    const Touch* touch;  // enter and stay: this step's touch, with its contacts and velocities
   };
 
   void link(std::uint32_t a, std::uint32_t b);
@@ -73,6 +83,12 @@ class ContactTracker {
   std::unordered_map<std::uint64_t, Pair> pairs_;
   std::unordered_map<std::uint32_t, std::vector<std::uint32_t>> partners_;
   std::uint64_t step_ = 0;
+  // Reused from step to step. A callback may end pairs (forget), which dispatches from inside a
+  // dispatch, so collisions handed out are kept one pair per depth.
+  std::vector<Event> events_;
+  std::vector<std::uint64_t> ended_;
+  std::deque<std::pair<Collision, Collision>> collisions_;
+  std::size_t depth_ = 0;
 };
 
 }  // namespace detail

@@ -4,6 +4,7 @@
 // Bullet types.
 
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -70,6 +71,7 @@ struct ColliderEntry {
   const Object* parent = nullptr;  // when placed; moving under another parent may change its body
   bool character = false;
   PhysicMaterial material;  // as last seen, so a change reaches contacts that already exist
+  std::uint64_t seen = 0;   // transform stamp at which pose and scale were last looked at
 };
 
 // One registered Rigidbody and the Bullet body built from its colliders.
@@ -90,6 +92,7 @@ struct BodyEntry {
   bool inWorld = false;
   bool poseRejected = false;
   bool poseWarned = false;
+  std::uint64_t seen = 0;  // transform stamp at which `written` was taken
 };
 
 inline btVector3 toBt(glm::vec3 v) { return {v.x, v.y, v.z}; }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -133,7 +134,9 @@ struct PhysicsWorld::Unit {
 };
 
 PhysicsWorld::PhysicsWorld()
-    : bullet_(std::make_unique<detail::BulletScene>(*this)), contacts_(std::make_unique<detail::ContactTracker>()) {
+    : bullet_(std::make_unique<detail::BulletScene>(*this)),
+      contacts_(std::make_unique<detail::ContactTracker>()),
+      touches_(std::make_unique<detail::TouchSet>()) {
   layerMatrix_.fill(0xFFFFFFFFu);
 }
 
@@ -162,9 +165,9 @@ void PhysicsWorld::physicsStep(float step) {
   writeBack();
   syncedFrame_ = Time::frameCount();
 
-  detail::TouchSet touches;
-  collectTouches(touches);
-  contacts_->update(touches);
+  touches_->clear();
+  collectTouches(*touches_);
+  contacts_->update(*touches_);
 }
 
 void PhysicsWorld::setGravity(glm::vec3 gravity) {
@@ -462,6 +465,7 @@ void PhysicsWorld::rebuild(BodyEntry& entry) {
   entry.compound = std::move(compound);
   body.setCenterOfMassTransform(pose);
   entry.written = pose;
+  entry.seen = Transform::now();
   applyBodyType(entry);
   bullet_->world.addRigidBody(&body, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
   entry.inWorld = true;
@@ -546,7 +550,7 @@ void PhysicsWorld::syncTransforms() {
       if (detail::shapePoseOf(collider, pose)) markPlacement(entry);
       continue;
     }
-    if (collider.transform().lossyScale() != entry.builtScale) {
+    if (collider.transform().changedSince(entry.seen) && collider.transform().lossyScale() != entry.builtScale) {
       entry.shapeDirty = true;
       markPlacement(entry);
       continue;
@@ -559,6 +563,8 @@ void PhysicsWorld::syncTransforms() {
       entry.layer = collider.object().layer();
       refreshPairs(entry);
     }
+    // A collider with its own object is looked at again when its pose is synced.
+    if (!entry.object) entry.seen = Transform::now();
   }
   flush();
   for (auto& body : bodies_) syncBody(*body);
@@ -594,6 +600,8 @@ void PhysicsWorld::syncBody(BodyEntry& entry) {
   if (entry.targetRotation) transform.setRotation(*entry.targetRotation);
   entry.targetPosition.reset();
   entry.targetRotation.reset();
+  // A body nothing has moved since it was last written keeps its pose and its children's.
+  if (!transform.changedSince(entry.seen) && !compoundChildMoved(entry)) return;
 
   btTransform pose;
   if (!detail::poseOf(transform, pose)) {
@@ -602,9 +610,11 @@ void PhysicsWorld::syncBody(BodyEntry& entry) {
     transform.setPosition(toGlm(body.getWorldTransform().getOrigin()));
     transform.setRotation(toGlm(body.getWorldTransform().getRotation()));
     detail::poseOf(transform, entry.written);
+    entry.seen = Transform::now();
     return;
   }
   entry.poseWarned = false;
+  entry.seen = Transform::now();
   if (!(pose == entry.written)) {
     // Kinematic bodies get their velocity from this move; dynamic ones are teleported.
     body.setWorldTransform(pose);
@@ -633,6 +643,13 @@ void PhysicsWorld::syncBody(BodyEntry& entry) {
   }
 }
 
+bool PhysicsWorld::compoundChildMoved(const BodyEntry& entry) const {
+  if (!entry.compound) return false;
+  for (const ColliderEntry* solid : entry.solids)
+    if (solid->collider->transform().changedSince(entry.seen)) return true;
+  return false;
+}
+
 void PhysicsWorld::syncOwnObject(ColliderEntry& entry) {
   if (!entry.object) return;
   Collider& collider = *entry.collider;
@@ -640,12 +657,15 @@ void PhysicsWorld::syncOwnObject(ColliderEntry& entry) {
     entry.layer = collider.object().layer();
     refreshPairs(entry);
   }
+  // Scenery that has not moved since it was last looked at is skipped before any pose is worked out.
+  if (!collider.transform().changedSince(entry.seen)) return;
   btTransform pose;
   if (!detail::shapePoseOf(collider, pose)) {
     warnPose(entry.poseWarned, collider.typeName(), collider.object());
     return;
   }
   entry.poseWarned = false;
+  entry.seen = Transform::now();
   if (pose == entry.pose) return;
   btCollisionObject& object = *entry.object;
   if (!entry.moving && (object.getCollisionFlags() & btCollisionObject::CF_STATIC_OBJECT)) {
@@ -673,6 +693,7 @@ void PhysicsWorld::writeBack() {
     transform.setPosition(position);
     transform.setRotation(rotation);
     detail::poseOf(transform, entry.written);
+    entry.seen = Transform::now();
     // Triggers on the body follow it before their overlaps are tested.
     for (ColliderEntry* trigger : entry.triggers) syncOwnObject(*trigger);
   }
@@ -713,8 +734,8 @@ bool PhysicsWorld::shouldPair(const btCollisionObject* a, const btCollisionObjec
     return false;
   }
   auto members = [](const Unit& unit) {
-    return unit.single ? std::vector<const ColliderEntry*>{unit.single}
-                       : std::vector<const ColliderEntry*>(unit.body->solids.begin(), unit.body->solids.end());
+    return unit.single ? std::span<const ColliderEntry* const>(&unit.single, 1)
+                       : std::span<const ColliderEntry* const>(unit.body->solids.data(), unit.body->solids.size());
   };
   for (const ColliderEntry* ca : members(ua))
     for (const ColliderEntry* cb : members(ub))
@@ -763,33 +784,54 @@ struct OverlapCallback : btCollisionWorld::ContactResultCallback {
 }  // namespace
 
 void PhysicsWorld::collectTouches(detail::TouchSet& touches) {
+  auto contactOf = [](const btManifoldPoint& point) {
+    ContactPoint contact;
+    contact.point = toGlm((point.getPositionWorldOnA() + point.getPositionWorldOnB()) * 0.5f);
+    contact.normal = toGlm(point.m_normalWorldOnB);  // from body 1 towards body 0
+    contact.separation = point.getDistance();
+    return contact;
+  };
+  // Only compound bodies have a collider per point; for the rest the pair is the manifold's.
+  auto single = [](const btCollisionObject* object) {
+    return object->getUserIndex() != detail::kBodyTag ||
+           !static_cast<const BodyEntry*>(object->getUserPointer())->compound;
+  };
   btDispatcher& dispatcher = bullet_->dispatcher;
+  std::array<ContactPoint, MANIFOLD_CACHE_SIZE> points;
   for (int i = 0; i < dispatcher.getNumManifolds(); ++i) {
     btPersistentManifold* manifold = dispatcher.getManifoldByIndexInternal(i);
-    for (int p = 0; p < manifold->getNumContacts(); ++p) {
+    const int count = manifold->getNumContacts();
+    if (count == 0) continue;
+    if (single(manifold->getBody0()) && single(manifold->getBody1())) {
+      ColliderEntry* a = detail::entryOf(manifold->getBody0(), -1);
+      ColliderEntry* b = detail::entryOf(manifold->getBody1(), -1);
+      if (!a || !b || a == b || !mayTouch(*a, *b)) continue;
+      for (int p = 0; p < count; ++p) points[p] = contactOf(manifold->getContactPoint(p));
+      touches.add(*a->collider, *b->collider, false, points.data(), std::size_t(count), velocityOf(*a), velocityOf(*b));
+      continue;
+    }
+    for (int p = 0; p < count; ++p) {
       const btManifoldPoint& point = manifold->getContactPoint(p);
       ColliderEntry* a = detail::entryOf(manifold->getBody0(), point.m_index0);
       ColliderEntry* b = detail::entryOf(manifold->getBody1(), point.m_index1);
       if (!a || !b || a == b || !mayTouch(*a, *b)) continue;
-      ContactPoint contact;
-      contact.point = toGlm((point.getPositionWorldOnA() + point.getPositionWorldOnB()) * 0.5f);
-      contact.normal = toGlm(point.m_normalWorldOnB);  // from body 1 towards body 0
-      contact.separation = point.getDistance();
-      touches.add(*a->collider, *b->collider, false, &contact, velocityOf(*a), velocityOf(*b));
+      ContactPoint contact = contactOf(point);
+      touches.add(*a->collider, *b->collider, false, &contact, 1, velocityOf(*a), velocityOf(*b));
     }
   }
 
   btBroadphasePairArray& pairs = bullet_->world.getPairCache()->getOverlappingPairArray();
+  OverlapCallback overlap;  // one for all pairs, so its list is allocated once
   for (int i = 0; i < pairs.size(); ++i) {
     auto* a = static_cast<btCollisionObject*>(pairs[i].m_pProxy0->m_clientObject);
     auto* b = static_cast<btCollisionObject*>(pairs[i].m_pProxy1->m_clientObject);
     if (!((a->getCollisionFlags() | b->getCollisionFlags()) & btCollisionObject::CF_NO_CONTACT_RESPONSE)) continue;
-    OverlapCallback overlap;
+    overlap.found.clear();
     bullet_->world.contactPairTest(a, b, overlap);
     for (auto [ea, eb] : overlap.found) {
       if (!ea->collider->isTrigger() && !eb->collider->isTrigger()) continue;
       if (!mayTouch(*ea, *eb)) continue;
-      touches.add(*ea->collider, *eb->collider, true, nullptr, velocityOf(*ea), velocityOf(*eb));
+      touches.add(*ea->collider, *eb->collider, true, nullptr, 0, velocityOf(*ea), velocityOf(*eb));
     }
   }
 }

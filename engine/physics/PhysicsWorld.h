@@ -118,6 +118,7 @@ class PhysicsWorld : public EngineSystem {
   detail::BodyEntry* ownerOf(const Collider& collider) const;
 
   void syncBody(detail::BodyEntry& body);
+  bool compoundChildMoved(const detail::BodyEntry& body) const;
   void syncOwnObject(detail::ColliderEntry& entry);
   void writeBack();
   void refreshSurfaces();
@@ -134,6 +135,7 @@ class PhysicsWorld : public EngineSystem {
 
   std::unique_ptr<detail::BulletScene> bullet_;
   std::unique_ptr<detail::ContactTracker> contacts_;
+  std::unique_ptr<detail::TouchSet> touches_;  // kept so each step reuses its buffers
   std::vector<std::unique_ptr<detail::ColliderEntry>> colliders_;
   std::vector<std::unique_ptr<detail::BodyEntry>> bodies_;
   std::array<std::uint32_t, 32> layerMatrix_;

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <functional>
 
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/MeshCollider.h"
@@ -165,6 +166,51 @@ TEST_F(PhysicsTest, QueriesSeeCollidersAddedAndMovedBeforeThem) {
   EXPECT_TRUE(Physics::raycast({0.0f, 0.0f, 0.0f}, kForward));
   door.setActive(false);
   EXPECT_FALSE(Physics::raycast({0.0f, 0.0f, 0.0f}, kForward));
+}
+
+TEST_F(PhysicsTest, SceneryMovedThroughItsParentsIsSeenWhereItIsNow) {
+  // Each way a collider's place can change without its own transform being set.
+  engine::Object& street = make("Street");
+  engine::Object& block = make("Block", &street);
+  engine::Object& door = box("Door", {0.0f, 0.0f, 5.0f});
+  door.setParent(&block);
+  engine::Object& elsewhere = make("Elsewhere");
+  elsewhere.transform().setPosition({20.0f, 0.0f, 0.0f});
+  struct Case {
+    const char* what;
+    std::function<void()> move;
+    bool seen;
+  };
+  const Case cases[] = {
+      {"grandparent moved away",
+       [&] {
+         street.transform().setPosition({10.0f, 0.0f, 0.0f});
+       },
+       false},
+      {"parent moved back",
+       [&] {
+         block.transform().setLocalPosition({-10.0f, 0.0f, 0.0f});
+       },
+       true},
+      {"parent turned",
+       [&] {
+         block.transform().setLocalEulerAngles({0.0f, 90.0f, 0.0f});
+       },
+       false},
+      {"parent turned back",
+       [&] {
+         block.transform().setLocalEulerAngles({0.0f, 0.0f, 0.0f});
+       },
+       true},
+      {"parent scaled up", [&] { block.transform().setLocalScale(glm::vec3(2.0f)); }, false},
+      {"parent scaled back", [&] { block.transform().setLocalScale(glm::vec3(1.0f)); }, true},
+      {"reparented keeping its local place", [&] { door.setParent(&elsewhere, false); }, false},
+  };
+  for (const Case& c : cases) {
+    c.move();
+    steps(1);
+    EXPECT_EQ(Physics::raycast({0.0f, 0.0f, 0.0f}, kForward, 5.0f), c.seen) << c.what;
+  }
 }
 
 TEST_F(PhysicsTest, MeshColliderIsHitOnItsTrianglesAndHoldsBodies) {
