@@ -92,7 +92,9 @@ void ContactTracker::update(TouchSet& current) {
       link(touch.a->id(), touch.b->id());
     }
     pair.step = step_;
-    events_.push_back({inserted ? Phase::Enter : Phase::Stay, key, pair.a, pair.b, touch.trigger, &touch});
+    // This step's order of the two sides, which the contact normals follow.
+    events_.push_back({inserted ? Phase::Enter : Phase::Stay, key, Handle<Collider>(touch.a), Handle<Collider>(touch.b),
+                       touch.trigger, &touch});
   }
 
   ended_.clear();
