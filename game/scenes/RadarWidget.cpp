@@ -25,8 +25,9 @@ engine::Image& flat(engine::Object& parent, const char* name, glm::vec2 size, gl
 MapCanvasController& build(engine::Object& canvas) {
   engine::Image& frame = flat(canvas, "Radar", {kSize, kSize}, {0.1f, 0.2f, 0.1f, 0.6f});
   auto* frameRect = frame.object().getComponent<engine::RectTransform>();
-  frameRect->setAnchors({1.0f, 1.0f}, {1.0f, 1.0f});
-  frameRect->setAnchoredPosition({-110.0f, -110.0f});
+  // Top left, under the health and stamina bars: the top right holds the target counters and pause.
+  frameRect->setAnchors({0.0f, 1.0f}, {0.0f, 1.0f});
+  frameRect->setAnchoredPosition({120.0f, -210.0f});
 
   engine::Image& area = flat(frame.object(), "InnerMap", glm::vec2(kSize - 2.0f * kBorder), {0.05f, 0.12f, 0.05f, 0.7f});
   area.object().addComponent<InnerMap>();
@@ -35,12 +36,12 @@ MapCanvasController& build(engine::Object& canvas) {
   engine::Image& arrow = flat(frame.object(), "MapArrow", {12.0f, 18.0f}, {0.3f, 1.0f, 0.4f, 1.0f});
   arrow.object().addComponent<MapArrow>();
 
-  // Enemies start some tens of units from the form: the radar shows 80 units at full scale and keeps
-  // those out to 160 on its rim, fading.
+  // Enemies start some tens of units from the form: the radar shows 60 units at full scale and keeps
+  // those out to 120 on its rim, fading.
   auto& radar = frame.object().addComponent<MapCanvasController>();
-  radar.radarDistance = 80.0f;
+  radar.radarDistance = 60.0f;
   radar.hideOutOfRadius = false;
-  radar.maxRadarDistance = 160.0f;
+  radar.maxRadarDistance = 120.0f;
   return radar;
 }
 
