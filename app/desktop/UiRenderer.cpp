@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/desktop/FontFace.h"
+#include "app/desktop/SpriteLibrary.h"
 #include "app/desktop/TextLayout.h"
 #include "app/desktop/UiGeometry.h"
 #include "engine/core/Object.h"
@@ -24,12 +25,18 @@ constexpr const char* kVertexShader = R"(#version 330 core
 layout(location = 0) in vec2 aPosition;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColour;
+layout(location = 3) in vec2 aLocal;
+layout(location = 4) in vec4 aShape;
 uniform vec2 uScreen;
 out vec2 vUv;
 out vec4 vColour;
+out vec2 vLocal;
+out vec4 vShape;
 void main() {
   vUv = aUv;
   vColour = aColour;
+  vLocal = aLocal;
+  vShape = aShape;
   gl_Position = vec4(aPosition / uScreen * 2.0 - 1.0, 0.0, 1.0);
 }
 )";
@@ -37,9 +44,31 @@ void main() {
 constexpr const char* kFragmentShader = R"(#version 330 core
 in vec2 vUv;
 in vec4 vColour;
+in vec2 vLocal;
+in vec4 vShape;
 uniform sampler2D uTexture;
 out vec4 fragColour;
-void main() { fragColour = vColour * texture(uTexture, vUv); }
+// vShape: half size in pixels (xy), corner radius or ring thickness (z), kind (w): 0 as drawn,
+// 1 a rounded panel lit from above with a soft rim, 2 a disc, 3 a ring.
+void main() {
+  vec4 colour = vColour * texture(uTexture, vUv);
+  int kind = int(vShape.w + 0.5);
+  if (kind == 1) {
+    vec2 q = abs(vLocal) - vShape.xy + vShape.z;
+    float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - vShape.z;
+    colour.a *= clamp(0.5 - d, 0.0, 1.0);
+    float shade = 1.0 + 0.14 * vLocal.y / max(vShape.y, 1.0);
+    float rim = smoothstep(-3.0, -0.5, d);
+    colour.rgb = mix(colour.rgb * shade, colour.rgb * 0.55, rim * 0.8);
+  } else if (kind >= 2) {
+    float r = min(vShape.x, vShape.y);
+    float d = length(vLocal) - r;
+    if (kind == 3) d = abs(d + vShape.z * 0.5) - vShape.z * 0.5;
+    colour.a *= clamp(0.5 - d, 0.0, 1.0);
+    if (kind == 2) colour.rgb *= 1.0 + 0.16 * vLocal.y / max(r, 1.0) - 0.25 * smoothstep(-3.0, 0.0, d);
+  }
+  fragColour = colour;
+}
 )";
 
 // What a control that cannot be used is multiplied by (greyed and half see-through).
@@ -89,6 +118,10 @@ UiRenderer::UiRenderer(const FontFace* font) : program_(kVertexShader, kFragment
   glEnableVertexAttribArray(2);
   glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex),
                         reinterpret_cast<const void*>(offsetof(Vertex, colour)));
+  glEnableVertexAttribArray(3);
+  glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<const void*>(offsetof(Vertex, local)));
+  glEnableVertexAttribArray(4);
+  glVertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<const void*>(offsetof(Vertex, shape)));
   glBindVertexArray(0);
 }
 
@@ -107,17 +140,23 @@ void UiRenderer::push(const Vertex& vertex, GLuint texture) {
 }
 
 void UiRenderer::addShape(const std::array<glm::vec2, 4>& corners, const std::vector<glm::vec2>& unitTriangles,
-                          glm::vec4 colour, GLuint texture) {
+                          glm::vec4 colour, GLuint texture, Shape shape) {
+  // The shape is measured in pixels from the rectangle's centre, so it stays round on any size and turn.
+  glm::vec2 size{glm::length(corners[3] - corners[0]), glm::length(corners[1] - corners[0])};
+  glm::vec4 outline(size * 0.5f, 0.0f, static_cast<float>(shape));
+  float shortest = std::min(size.x, size.y) * 0.5f;
+  if (shape == Shape::Rounded) outline.z = std::clamp(shortest * 0.35f, 0.0f, 14.0f);
+  if (shape == Shape::Ring) outline.z = std::max(2.0f, shortest * 0.16f);
   // Pictures are stored from their top row down; the unit square counts up from the bottom.
   for (glm::vec2 unit : unitTriangles)
-    push({UiGeometry::place(corners, unit), {unit.x, 1.0f - unit.y}, colour}, texture);
+    push({UiGeometry::place(corners, unit), {unit.x, 1.0f - unit.y}, colour, (unit - 0.5f) * size, outline}, texture);
 }
 
 void UiRenderer::addQuad(const std::array<glm::vec2, 4>& corners, glm::vec2 uvMin, glm::vec2 uvMax, glm::vec4 colour,
                          GLuint texture) {
   // Corners bottom left, top left, top right, bottom right; uvMin is the top left of the texture area.
-  const Vertex bl{corners[0], {uvMin.x, uvMax.y}, colour}, tl{corners[1], uvMin, colour},
-      tr{corners[2], {uvMax.x, uvMin.y}, colour}, br{corners[3], uvMax, colour};
+  const Vertex bl{corners[0], {uvMin.x, uvMax.y}, colour, {}, {}}, tl{corners[1], uvMin, colour, {}, {}},
+      tr{corners[2], {uvMax.x, uvMin.y}, colour, {}, {}}, br{corners[3], uvMax, colour, {}, {}};
   for (const Vertex& v : {bl, tl, tr, bl, tr, br}) push(v, texture);
 }
 
@@ -147,7 +186,22 @@ void UiRenderer::addImage(const engine::UiElement& element, const engine::Image&
   if (greyedOut(*element.object)) colour *= kDisabledTint;
   if (colour.a <= 0.0f) return;
   auto area = UiGeometry::visibleArea(image.filled(), image.fillMethod(), image.fillAmount());
-  addShape(element.rect->screenCorners(), area, colour, pictureTexture(image.picture()));
+  auto corners = element.rect->screenCorners();
+  if (image.picture()) {
+    addShape(corners, area, colour, pictureTexture(image.picture()), Shape::AsDrawn);
+    return;
+  }
+  const std::string& sprite = image.sprite();
+  if (const auto& icon = sprites_.picture(sprite)) {
+    addShape(corners, area, colour, pictureTexture(icon), Shape::AsDrawn);
+    return;
+  }
+  Shape shape = Shape::Rounded;
+  if (sprite == "circle") shape = Shape::Disc;
+  if (sprite == "ring") shape = Shape::Ring;
+  // Backdrops that fill the screen keep square corners.
+  if (sprite == "square" || glm::length(corners[3] - corners[0]) >= screenWidth_ * 0.95f) shape = Shape::AsDrawn;
+  addShape(corners, area, colour, white_, shape);
 }
 
 void UiRenderer::addSlider(const engine::UiElement& element, const engine::Slider& slider, glm::vec4 trackColour) {
@@ -155,14 +209,14 @@ void UiRenderer::addSlider(const engine::UiElement& element, const engine::Slide
   float value = slider.normalizedValue();
   glm::vec4 tint = greyedOut(*element.object) ? kDisabledTint : glm::vec4(1.0f);
   tint.a *= trackColour.a;
-  addShape(corners, UiGeometry::box({0.0f, 0.0f}, {value, 1.0f}), kSliderFill * tint, white_);
+  addShape(corners, UiGeometry::box({0.0f, 0.0f}, {value, 1.0f}), kSliderFill * tint, white_, Shape::AsDrawn);
   // The handle keeps a fixed shape in pixels whatever the slider's length.
   float length = glm::length(corners[3] - corners[0]);
   float thickness = glm::length(corners[1] - corners[0]);
   if (length <= 0.0f) return;
   float halfWidth = std::max(4.0f, thickness * 0.3f) / length;
   addShape(corners, UiGeometry::box({value - halfWidth, -0.25f}, {value + halfWidth, 1.25f}), kSliderHandle * tint,
-           white_);
+           white_, Shape::AsDrawn);
 }
 
 void UiRenderer::addText(const engine::UiElement& element, const engine::Text& text) {
@@ -245,6 +299,7 @@ void UiRenderer::flush(glm::ivec2 viewport) {
 }
 
 void UiRenderer::draw(glm::ivec2 viewport) {
+  screenWidth_ = static_cast<float>(viewport.x);
   vertices_.clear();
   batches_.clear();
   atlas_.beginFrame();

@@ -11,6 +11,7 @@
 
 #include "app/desktop/GlProgram.h"
 #include "app/desktop/GlyphAtlas.h"
+#include "app/desktop/SpriteLibrary.h"
 
 namespace engine {
 class Bitmap;
@@ -25,8 +26,8 @@ namespace mechshift::app {
 class FontFace;
 
 // Draws the running scenes' screen UI over the 3D view, in the UI's own draw order: images in their
-// colour (a picture made at run time as their texture; named sprites have no artwork yet, so they show
-// their colour), fill amounts, labels in the game's face, sliders with their value and handle, and
+// colour (a picture made at run time as their texture; a named sprite as its icon from the SpriteLibrary;
+// plain ones as rounded panels lit from above, "circle" and "ring" as discs and rings), fill amounts, labels in the game's face, sliders with their value and handle, and
 // buttons that cannot be pressed dimmed.
 class UiRenderer {
  public:
@@ -45,7 +46,11 @@ class UiRenderer {
     glm::vec2 position;
     glm::vec2 uv;
     glm::vec4 colour;
+    glm::vec2 local;
+    glm::vec4 shape;
   };
+  // How an image's rectangle is cut out (see the fragment shader).
+  enum class Shape { AsDrawn = 0, Rounded = 1, Disc = 2, Ring = 3 };
   struct Batch {
     GLuint texture;
     GLint first;
@@ -61,7 +66,7 @@ class UiRenderer {
   void addText(const engine::UiElement& element, const engine::Text& text);
   // Unit-square triangles of the element, textured with the unit square's own coordinates.
   void addShape(const std::array<glm::vec2, 4>& corners, const std::vector<glm::vec2>& unitTriangles, glm::vec4 colour,
-                GLuint texture);
+                GLuint texture, Shape shape);
   void addQuad(const std::array<glm::vec2, 4>& corners, glm::vec2 uvMin, glm::vec2 uvMax, glm::vec4 colour,
                GLuint texture);
   void push(const Vertex& vertex, GLuint texture);
@@ -78,6 +83,8 @@ class UiRenderer {
   std::vector<Vertex> vertices_;
   std::vector<Batch> batches_;
   std::unordered_map<const engine::Bitmap*, Picture> pictures_;
+  SpriteLibrary sprites_;
+  float screenWidth_ = 0.0f;
 };
 
 }  // namespace mechshift::app

@@ -166,14 +166,34 @@ void buildWorld(engine::Scene& scene) {
 engine::RectTransform& control(engine::Object& parent, const std::string& name, glm::vec2 position, float size,
                                glm::vec2 anchor) {
   engine::RectTransform& rect = widgets::box(parent, name, position, {size, size}, anchor);
-  rect.object().addComponent<engine::Image>().setColour(kControl);
+  auto& image = rect.object().addComponent<engine::Image>();
+  image.setColour(kControl);
+  image.setSprite("circle");
   return rect;
+}
+
+// The icon drawn on a touch control of that caption (the caption stays, small, beneath it).
+std::string controlIcon(const std::string& caption) {
+  static const std::pair<const char*, const char*> icons[] = {
+      {"Fire", "fire"},   {"Jump", "jump"},     {"Sprint", "sprint"}, {"Boost", "sprint"}, {"Missile", "missile"},
+      {"Power", "power"}, {"Aim", "crosshair"}, {"Swap", "switch"},   {"Fly", "jet"},      {"Up", "arrow"}};
+  for (const auto& [text, icon] : icons)
+    if (caption == text) return icon;
+  return "";
 }
 
 engine::TouchButton& touchButton(engine::Object& parent, const std::string& name, glm::vec2 position,
                                  const std::string& caption) {
   engine::RectTransform& rect = control(parent, name, position, 110.0f, {1.0f, 0.0f});
-  widgets::label(rect.object(), "Caption", {0.0f, 0.0f}, {110.0f, 110.0f}, caption, 22);
+  std::string icon = controlIcon(caption);
+  if (icon.empty() && caption == "Down") {
+    auto& down = widgets::image(rect.object(), "Icon", {0.0f, 8.0f}, {46.0f, 46.0f}, glm::vec4(1.0f), "arrow");
+    down.setRaycastTarget(false);
+    down.object().transform().setLocalEulerAngles({0.0f, 0.0f, 180.0f});
+  } else if (!icon.empty()) {
+    widgets::image(rect.object(), "Icon", {0.0f, 8.0f}, {46.0f, 46.0f}, glm::vec4(1.0f), icon).setRaycastTarget(false);
+  }
+  widgets::label(rect.object(), "Caption", {0.0f, -34.0f}, {110.0f, 24.0f}, caption, 16);
   return rect.object().addComponent<engine::TouchButton>();
 }
 
@@ -194,7 +214,8 @@ struct Controls {
 
 // A radial recharge indicator over a touch button: full while the button can fire.
 engine::Image& rechargeFill(engine::TouchButton& button) {
-  engine::Image& fill = widgets::image(button.object(), "Fill", {0.0f, 0.0f}, {110.0f, 110.0f}, {1.0f, 1.0f, 1.0f, 0.35f});
+  engine::Image& fill =
+      widgets::image(button.object(), "Fill", {0.0f, 0.0f}, {110.0f, 110.0f}, {1.0f, 1.0f, 1.0f, 0.35f}, "circle");
   fill.setRaycastTarget(false);
   return fill;
 }
@@ -219,7 +240,10 @@ Controls buildControls(engine::Scene& scene) {
   for (int form = 0; form < kFormCount; ++form) {
     engine::Button& button = widgets::button(switches, std::string("btnSwitch") + kForms[form].name,
                                              {-140.0f + 140.0f * form, 0.0f}, {120.0f, 80.0f}, kControl);
-    widgets::label(button.object(), "Caption", {0.0f, 0.0f}, {120.0f, 80.0f}, kForms[form].name, 20);
+    static const char* const kFormIcons[kFormCount] = {"robot", "jet", "dragon"};
+    widgets::image(button.object(), "Icon", {0.0f, 8.0f}, {44.0f, 44.0f}, glm::vec4(1.0f), kFormIcons[form])
+        .setRaycastTarget(false);
+    widgets::label(button.object(), "Caption", {0.0f, -27.0f}, {120.0f, 24.0f}, kForms[form].name, 16);
     c.switchButtons[form] = &button.object();
   }
 
@@ -273,10 +297,12 @@ Hud buildHud(engine::Scene& scene, GameManager& manager, engine::Object*& crossh
   manager.CanvasHUD->setEnabled(false);
   MapCanvasController& radar = radarWidget::build(canvas);
   manager.Map = radar;
-  engine::Image& aim = widgets::image(canvas, "Crosshair", {0.0f, 0.0f}, {48.0f, 48.0f}, {1.0f, 0.2f, 0.2f, 0.9f});
+  engine::Image& aim =
+      widgets::image(canvas, "Crosshair", {0.0f, 0.0f}, {48.0f, 48.0f}, {1.0f, 0.2f, 0.2f, 0.9f}, "crosshair");
   aim.setRaycastTarget(false);
   crosshair = &aim.object();
-  engine::Image& centre = widgets::image(canvas, "AimCrosshair", {0.0f, 0.0f}, {32.0f, 32.0f}, {1.0f, 1.0f, 1.0f, 0.9f});
+  engine::Image& centre =
+      widgets::image(canvas, "AimCrosshair", {0.0f, 0.0f}, {32.0f, 32.0f}, {1.0f, 1.0f, 1.0f, 0.9f}, "crosshair");
   centre.setRaycastTarget(false);
   centre.setEnabled(false);
   return {&radar.object(), &centre};

@@ -14,8 +14,9 @@ namespace {
 constexpr float kSize = 180.0f;
 constexpr float kBorder = 6.0f;
 
-engine::Image& flat(engine::Object& parent, const char* name, glm::vec2 size, glm::vec4 colour) {
-  engine::Image& image = widgets::image(parent, name, {0.0f, 0.0f}, size, colour);
+engine::Image& flat(engine::Object& parent, const char* name, glm::vec2 size, glm::vec4 colour,
+                    const char* sprite = "circle") {
+  engine::Image& image = widgets::image(parent, name, {0.0f, 0.0f}, size, colour, sprite);
   image.setRaycastTarget(false);
   return image;
 }
@@ -31,9 +32,10 @@ MapCanvasController& build(engine::Object& canvas) {
 
   engine::Image& area = flat(frame.object(), "InnerMap", glm::vec2(kSize - 2.0f * kBorder), {0.05f, 0.12f, 0.05f, 0.7f});
   area.object().addComponent<InnerMap>();
+  flat(area.object(), "Grid", glm::vec2(kSize - 2.0f * kBorder), {0.4f, 1.0f, 0.5f, 0.35f}, "radar");
   engine::Object& markers = widgets::fill(area.object(), "MarkerGroup").object();
   markers.addComponent<MarkerGroup>();
-  engine::Image& arrow = flat(frame.object(), "MapArrow", {12.0f, 18.0f}, {0.3f, 1.0f, 0.4f, 1.0f});
+  engine::Image& arrow = flat(frame.object(), "MapArrow", {16.0f, 22.0f}, {0.3f, 1.0f, 0.4f, 1.0f}, "arrow");
   arrow.object().addComponent<MapArrow>();
 
   // Enemies start some tens of units from the form: the radar shows 60 units at full scale and keeps

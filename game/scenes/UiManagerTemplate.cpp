@@ -13,6 +13,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/UiScreen.h"
 #include "engine/ui/Localize.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -86,25 +87,40 @@ engine::Image& bar(engine::Object& hud, const std::string& name, glm::vec2 posit
   return fill;
 }
 
-engine::Text& counter(engine::Object& hud, const std::string& name, float y, const std::string& term,
-                      glm::vec4 colour) {
-  widgets::image(hud, name + "Icon", {380.0f, y}, {28.0f, 28.0f}, colour).setRaycastTarget(false);
-  widgets::localizedLabel(hud, name + "Label", {450.0f, y}, {100.0f, 32.0f}, term, 20);
-  return widgets::label(hud, name, {540.0f, y}, {100.0f, 32.0f}, "0 / 0", 24);
+// One target counter of the row across the top: the kind's icon, its count and its name below.
+engine::Text& counter(engine::Object& hud, const std::string& name, float x, const std::string& term,
+                      const std::string& icon, glm::vec4 colour) {
+  widgets::image(hud, name + "Back", {x, 318.0f}, {140.0f, 64.0f}, {0.0f, 0.0f, 0.0f, 0.45f}).setRaycastTarget(false);
+  widgets::image(hud, name + "Icon", {x - 42.0f, 324.0f}, {36.0f, 36.0f}, colour, icon).setRaycastTarget(false);
+  widgets::localizedLabel(hud, name + "Label", {x, 296.0f}, {130.0f, 20.0f}, term, 15);
+  return widgets::label(hud, name, {x + 22.0f, 326.0f}, {90.0f, 34.0f}, "0 / 0", 24);
+}
+
+// A reference-sized group pinned to a corner (or edge middle) of the canvas: what it holds keeps its
+// place at 16:9 and follows that corner on wider and narrower screens.
+engine::Object& pinned(engine::Object& hud, const std::string& name, glm::vec2 corner) {
+  engine::RectTransform& rect = widgets::box(hud, name, {0.0f, 0.0f}, engine::UiScreen::kReferenceResolution, corner);
+  rect.setPivot(corner);
+  return rect.object();
 }
 
 void buildHud(engine::Object& hud, engine::Object& root, UIManager& ui) {
-  ui.imgHealthBar = bar(hud, "imgHealthBar", {-460.0f, 320.0f}, {300.0f, 24.0f}, {0.85f, 0.15f, 0.15f, 1.0f});
-  ui.imgStaminaBar = bar(hud, "imgStaminaBar", {-460.0f, 288.0f}, {300.0f, 14.0f}, kGold);
-  ui.txtPlayerName = widgets::label(hud, "txtPlayerName", {-460.0f, 255.0f}, {300.0f, 30.0f}, "", 20);
-  ui.txtTime = widgets::label(hud, "txtTime", {0.0f, 320.0f}, {200.0f, 40.0f}, "", 28);
-  ui.txtRoboTargets = counter(hud, "txtRoboTargets", 260.0f, "hud_robots", {0.6f, 0.6f, 0.7f, 1.0f});
-  ui.txtCarsTargets = counter(hud, "txtCarsTargets", 225.0f, "hud_cars", {0.2f, 0.6f, 0.9f, 1.0f});
-  ui.txtTanksTargets = counter(hud, "txtTanksTargets", 190.0f, "hud_tanks", {0.4f, 0.6f, 0.2f, 1.0f});
-  ui.txtJetsTargets = counter(hud, "txtJetsTargets", 155.0f, "hud_jets", {0.9f, 0.5f, 0.1f, 1.0f});
-  engine::Button& pause = action(hud, root, "btnPause", {590.0f, 320.0f}, {70.0f, 70.0f}, kButton, "", "Pause");
+  engine::Object& left = pinned(hud, "TopLeft", {0.0f, 1.0f});
+  engine::Object& middle = pinned(hud, "TopMiddle", {0.5f, 1.0f});
+  engine::Button& pause = action(left, root, "btnPause", {-590.0f, 315.0f}, {64.0f, 64.0f}, kButton, "", "Pause");
   pause.object().addComponent<BackButton>().pausesPlay = true;
-  widgets::label(pause.object(), "Caption", {0.0f, 0.0f}, {70.0f, 70.0f}, "II", 32);
+  widgets::image(pause.object(), "Caption", {0.0f, 0.0f}, {34.0f, 34.0f}, glm::vec4(1.0f), "pause").setRaycastTarget(false);
+  widgets::image(left, "HealthIcon", {-532.0f, 326.0f}, {22.0f, 22.0f}, {1.0f, 0.35f, 0.35f, 1.0f}, "heart")
+      .setRaycastTarget(false);
+  ui.imgHealthBar = bar(left, "imgHealthBar", {-360.0f, 326.0f}, {300.0f, 22.0f}, {0.85f, 0.15f, 0.15f, 1.0f});
+  widgets::image(left, "StaminaIcon", {-532.0f, 298.0f}, {20.0f, 20.0f}, kGold, "bolt").setRaycastTarget(false);
+  ui.imgStaminaBar = bar(left, "imgStaminaBar", {-360.0f, 298.0f}, {300.0f, 14.0f}, kGold);
+  ui.txtPlayerName = widgets::label(left, "txtPlayerName", {-380.0f, 268.0f}, {300.0f, 30.0f}, "", 20);
+  ui.txtTime = widgets::label(middle, "txtTime", {0.0f, 262.0f}, {200.0f, 40.0f}, "", 28);
+  ui.txtRoboTargets = counter(middle, "txtRoboTargets", -100.0f, "hud_robots", "robot", {0.8f, 0.82f, 0.9f, 1.0f});
+  ui.txtCarsTargets = counter(middle, "txtCarsTargets", 50.0f, "hud_cars", "car", {0.35f, 0.7f, 1.0f, 1.0f});
+  ui.txtTanksTargets = counter(middle, "txtTanksTargets", 200.0f, "hud_tanks", "tank", {0.55f, 0.8f, 0.3f, 1.0f});
+  ui.txtJetsTargets = counter(middle, "txtJetsTargets", 350.0f, "hud_jets", "jet", {1.0f, 0.6f, 0.2f, 1.0f});
 }
 
 void buildPanels(engine::Object& gameplay, engine::Object& root, UIManager& ui, std::vector<engine::Object*>& panels) {
@@ -123,14 +139,14 @@ void buildPanels(engine::Object& gameplay, engine::Object& root, UIManager& ui, 
   action(paused, root, "btnMainMenu", {0.0f, -155.0f}, {300.0f, 70.0f}, kButton, "MainMenu", "MainMenu");
 
   engine::Object& over = panel(gameplay, uinames::kGameOverPanel, {640.0f, 400.0f}, "LevelFailed");
-  widgets::image(over, "CoinIcon", {-60.0f, 30.0f}, {40.0f, 40.0f}, kGold);
+  widgets::image(over, "CoinIcon", {-60.0f, 30.0f}, {40.0f, 40.0f}, kGold, "coin");
   ui.txtFailCash = widgets::label(over, "txtFailCash", {40.0f, 30.0f}, {200.0f, 60.0f}, "", 40);
   ui.btnSkipLevel =
       action(over, root, "btnSkipLevel", {-150.0f, -110.0f}, {260.0f, 70.0f}, kGold, "SkipLevel", "SkipLevel").object();
   action(over, root, "btnRetry", {150.0f, -110.0f}, {260.0f, 70.0f}, kButton, "Restart", "Restart");
 
   engine::Object& complete = panel(gameplay, uinames::kLevelCompletePanel, {640.0f, 400.0f}, "LevelComplete");
-  widgets::image(complete, "CoinIcon", {-60.0f, 30.0f}, {40.0f, 40.0f}, kGold);
+  widgets::image(complete, "CoinIcon", {-60.0f, 30.0f}, {40.0f, 40.0f}, kGold, "coin");
   ui.txtSuccessTotalCash = widgets::label(complete, "txtSuccessTotalCash", {40.0f, 30.0f}, {200.0f, 60.0f}, "", 40);
   ui.btn2xCoins =
       action(complete, root, "btn2xCoins", {-150.0f, -110.0f}, {280.0f, 70.0f}, kGold, "Coins2x", "Coin2XWatchVideo")

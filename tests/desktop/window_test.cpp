@@ -148,8 +148,10 @@ TEST_F(WindowTest, DrawsLitMeshesAtTheirProjectionAndTheUiOnTop) {
 
   engine::UiRect button = buttonRect.screenBounds();
   EXPECT_TRUE(near(at(shot, button.center()), {1.0f, 0.8f, 0.0f, 1.0f})) << show(at(shot, button.center()));
-  EXPECT_TRUE(near(at(shot, button.min + glm::vec2(3.0f)), {1.0f, 0.8f, 0.0f, 1.0f}));
+  EXPECT_TRUE(near(at(shot, {button.min.x + 8.0f, button.center().y}), {1.0f, 0.8f, 0.0f, 1.0f}));
   EXPECT_TRUE(near(at(shot, button.min - glm::vec2(3.0f)), kBackground));
+  // Plain images are drawn as rounded panels: the very corner is cut away.
+  EXPECT_TRUE(near(at(shot, button.min + glm::vec2(1.0f)), kBackground)) << show(at(shot, button.min + glm::vec2(1.0f)));
 
   engine::UiRect bar = gauge.screenBounds();
   glm::vec2 leftQuarter{bar.min.x + bar.width() * 0.25f, bar.center().y};
