@@ -38,21 +38,21 @@ bool EngineSound::wanted() const {
   return anim && anim->hasParameter(whileAnimatorBool) && anim->getBool(whileAnimatorBool);
 }
 
-void EngineSound::onEnable() {
-  last_ = transform().position();
-  speed_ = 0.0f;
-  presence_ = wanted() ? 1.0f : 0.0f;
-}
+void EngineSound::onEnable() { primed_ = false; }
 
 void EngineSound::update() {
   engine::AudioSource* loop = source_.get();
   if (!loop) return;
   const float dt = engine::Time::deltaTime();
   const glm::vec3 now = transform().position();
-  if (dt > 0.0f) {
-    const float follow = std::min(1.0f, dt * response);
-    speed_ += (glm::length(now - last_) / dt - speed_) * follow;
-    presence_ += ((wanted() ? 1.0f : 0.0f) - presence_) * follow;
+  if (!primed_) {
+    primed_ = true;
+    speed_ = 0.0f;
+    presence_ = wanted() ? 1.0f : 0.0f;
+  } else if (dt > 0.0f) {
+    speed_ += (glm::length(now - last_) / dt - speed_) * std::min(1.0f, dt * response);
+    const float fade = dt / std::max(fadeTime, 0.01f);
+    presence_ = std::clamp(presence_ + (wanted() ? fade : -fade), 0.0f, 1.0f);
   }
   last_ = now;
 
@@ -65,7 +65,7 @@ void EngineSound::update() {
   }
   loop->volume = volume * presence_;
   loop->pitch = idlePitch + (topPitch - idlePitch) * k;
-  const bool audible = presence_ > 0.01f;
+  const bool audible = presence_ > 0.0f;
   if (audible && !loop->isPlaying()) loop->play();
   if (!audible && loop->isPlaying()) loop->stop();
 }

@@ -26,6 +26,8 @@ class EngineSound : public engine::Component {
   float topVolume = 0.9f;
   // How quickly the sound follows a change of speed (per second).
   float response = 4.0f;
+  // Seconds to fade in or out when the animator bool turns on or off.
+  float fadeTime = 0.4f;
 
   void awake() override;
   void onEnable() override;
@@ -41,6 +43,8 @@ class EngineSound : public engine::Component {
   glm::vec3 last_{0.0f};
   float speed_ = 0.0f;
   float presence_ = 1.0f;
+  // Fields are set after the component is added; the first frame after an enable takes its bearings.
+  bool primed_ = false;
 };
 
 }  // namespace mechshift

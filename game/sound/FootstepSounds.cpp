@@ -9,12 +9,7 @@
 
 namespace mechshift {
 
-void FootstepSounds::onEnable() {
-  last_ = transform().position();
-  travelled_ = 0.0f;
-  airTime_ = 0.0f;
-  wasJumping_ = false;
-}
+void FootstepSounds::onEnable() { primed_ = false; }
 
 void FootstepSounds::update() {
   const engine::Animator* anim = object().getComponent<engine::Animator>();
@@ -22,6 +17,14 @@ void FootstepSounds::update() {
   const glm::vec3 now = transform().position();
   const bool grounded = !anim->hasParameter("Grounded") || anim->getBool("Grounded");
   const bool jumping = anim->hasParameter("Jump") && anim->getBool("Jump");
+  if (!primed_) {
+    primed_ = true;
+    last_ = now;
+    travelled_ = 0.0f;
+    airTime_ = 0.0f;
+    wasJumping_ = jumping;
+    return;
+  }
 
   if (jumping && !wasJumping_) GlobalAudioPlayer::PlaySFXAtPosition(sounds::kJump, now, &transform());
   wasJumping_ = jumping;

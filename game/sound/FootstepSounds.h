@@ -23,6 +23,8 @@ class FootstepSounds : public engine::Component {
   float travelled_ = 0.0f;
   float airTime_ = 0.0f;
   bool wasJumping_ = false;
+  // The object may be placed after the component is added; the first frame after an enable only looks.
+  bool primed_ = false;
 };
 
 }  // namespace mechshift
