@@ -18,6 +18,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
+#include "game/scenes/ModelDrivers.h"
 #include "game/enemies/AIController.h"
 #include "game/enemies/EnemyDetector.h"
 #include "game/enemies/EnemyShipAttack.h"
@@ -139,10 +140,9 @@ std::shared_ptr<const engine::AnimatorController> walkerController() {
 
 void buildWalker(engine::Object& root, bool animal, const engine::Templates& templates) {
   const glm::vec4 colour = animal ? glm::vec4(0.55f, 0.4f, 0.25f, 1.0f) : glm::vec4(0.5f, 0.5f, 0.55f, 1.0f);
-  static const auto body = shared(Mesh::capsule(0.5f, 2.0f));
-  static const auto eye = shared(Mesh::box({0.6f, 0.2f, 0.2f}));
-  shape(root, "Body", body, paint(root.name(), colour), {0.0f, 1.0f, 0.0f});
-  shape(root, "Visor", eye, paint(root.name() + "Visor", {1.0f, 0.2f, 0.1f, 1.0f}), {0.0f, 1.6f, 0.45f});
+  // Robots keep their model's own red; animals are painted in their coat.
+  sceneModels::attach(root, animal ? "Animal" : "EnemyRobot", ModelClipDriver::Kind::Walker,
+                      animal ? paint(root.name(), colour) : nullptr);
   auto& capsule = root.addComponent<engine::CapsuleCollider>();
   capsule.setRadius(0.5f);
   capsule.setHeight(2.0f);
@@ -193,8 +193,9 @@ struct VehicleLook {
 };
 
 void buildVehicle(engine::Object& root, const VehicleLook& look, const engine::Templates& templates) {
-  auto hull = shared(Mesh::box(look.hull));
-  shape(root, "Hull", hull, paint(root.name(), look.colour), {0.0f, look.hull.y * 0.5f, 0.0f});
+  const char* model = look.type == VehicleType::Car ? "Car" : look.type == VehicleType::Tank ? "Tank" : "EnemyJet";
+  sceneModels::attach(root, model, look.type == VehicleType::Jet ? ModelClipDriver::Kind::Flyer : ModelClipDriver::Kind::Vehicle,
+                      paint(root.name(), look.colour));
   auto& box = root.addComponent<engine::BoxCollider>();
   box.setSize(look.hull);
   box.setCenter({0.0f, look.hull.y * 0.5f, 0.0f});
@@ -209,9 +210,9 @@ void buildVehicle(engine::Object& root, const VehicleLook& look, const engine::T
   ship.Vehicle = look.type;
   ship.DetectRange = look.range;
   ship.RoboSounds = {engine::AudioClips::get(sounds::kVehicleAlert)};
-  static const auto barrel = shared(Mesh::box({0.4f, 0.4f, 2.2f}));
-  engine::Object& gun = shape(root, "Shooter", barrel, paint(root.name() + "Gun", {0.2f, 0.2f, 0.2f, 1.0f}),
-                              {0.0f, look.hull.y + 0.3f, 0.0f});
+  // The gun that aims is part of the model's look (a tank's turret turns on its own); this one only sets
+  // where shots leave from.
+  engine::Object& gun = part(root, "Shooter", {0.0f, look.hull.y + 0.3f, 0.0f});
   ship.Shooter = gun;
   engine::Object& muzzle = part(gun, "Muzzle", {0.0f, 0.0f, 1.4f});
   EnemyProjectiles attack;

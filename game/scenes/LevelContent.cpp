@@ -1,4 +1,5 @@
 #include "game/scenes/LevelContent.h"
+#include "game/scenes/ModelDrivers.h"
 
 #include <memory>
 #include <string>
@@ -62,17 +63,19 @@ glm::quat facing(glm::vec3 from, glm::vec3 to) {
 
 // A parked-or-driving town car: it can be shot to a wreck, which pays a bonus.
 void buildTrafficCar(engine::Scene& scene, engine::Object& parent, const TrafficLane& lane, int index, int number) {
-  static const auto body = std::make_shared<const engine::Mesh>(engine::Mesh::box({2.0f, 1.2f, 4.0f}));
   static const auto burnt = [] {
     auto m = std::make_shared<engine::Material>("TrafficBurnt");
     m->setColor({0.08f, 0.07f, 0.06f, 1.0f});
     return m;
   }();
   glm::vec3 at = ground(lane.route[index % lane.route.size()]);
-  engine::Object& car = solid(scene, "TrafficCar" + std::to_string(number), &parent, body, {0.7f, 0.7f, 0.2f, 1.0f}, at);
+  engine::Object& car = scene.createObject("TrafficCar" + std::to_string(number), &parent);
+  car.transform().setPosition(at);
+  sceneModels::attach(car, "TrafficCar", ModelClipDriver::Kind::Vehicle);
   car.transform().setRotation(facing(at, ground(lane.route[(index + 1) % lane.route.size()])));
   auto& box = car.addComponent<engine::BoxCollider>();
   box.setSize({2.0f, 1.2f, 4.0f});
+  box.setCenter({0.0f, 0.6f, 0.0f});
   car.addComponent<engine::Rigidbody>().setIsKinematic(true);
   car.setTag("Enemy");
   auto& patrol = car.addComponent<WaypointPatrol>();
@@ -92,9 +95,11 @@ void buildTrafficCar(engine::Scene& scene, engine::Object& parent, const Traffic
 }
 
 void buildPedestrian(engine::Scene& scene, engine::Object& parent, const Walkway& way, int number) {
-  static const auto person = std::make_shared<const engine::Mesh>(engine::Mesh::capsule(0.3f, 1.7f));
   const std::string name = "Pedestrian" + std::to_string(number);
-  engine::Object& walker = solid(scene, name, &parent, person, {0.8f, 0.6f, 0.5f, 1.0f}, ground(way.from, 0.85f));
+  engine::Object& walker = scene.createObject(name, &parent);
+  walker.transform().setPosition(ground(way.from, 0.85f));
+  // The body's centre is at hip height; the model stands on the ground below it.
+  sceneModels::attach(walker, "Pedestrian", ModelClipDriver::Kind::Humanoid).transform().setLocalPosition({0.0f, -0.85f, 0.0f});
   walker.transform().setRotation(facing(ground(way.from), ground(way.to)));
   engine::Object& goal = scene.createObject(name + "Goal", &parent);
   goal.transform().setPosition(ground(way.to, 0.85f));

@@ -67,6 +67,17 @@ const char* ModelClipDriver::creatureClip() {
   return "fly";
 }
 
+const char* ModelClipDriver::walkerClip() const {
+  if (!animator_) return "idle";
+  engine::AnimatorStateInfo state = animator_->currentStateInfo();
+  if (state.isName("Dead")) return "death";
+  if (state.isName("Hit")) return "hurt";
+  if (state.isName("Attack0") || state.isName("Attack1")) return "attack";
+  if (state.isName("Run")) return "run";
+  if (state.isName("Walk")) return "walk";
+  return "idle";
+}
+
 void ModelClipDriver::update() {
   engine::ModelAnimation* animation = animation_.get();
   if (!animation) return;
@@ -93,6 +104,11 @@ void ModelClipDriver::update() {
     case Kind::Flyer:
       animation->play("fly");
       break;
+    case Kind::Walker: {
+      const char* clip = walkerClip();
+      animation->play(clip, std::string_view(clip) != "death");
+      break;
+    }
     case Kind::Vehicle: {
       glm::vec3 now = transform().position();
       float pace = dt > 0.0f ? glm::length(now - lastPosition_) / dt : 0.0f;

@@ -22,7 +22,9 @@ class HealthController;
 // turn while it moves), a flyer's flight. It sits on the model's object, under its owner.
 class ModelClipDriver : public engine::Component {
  public:
-  enum class Kind { Humanoid, Flyer, Creature, Vehicle };
+  // Walker: an enemy whose animator states ("Idle", "Walk", "Run", "Attack0", "Hit", "Dead", ...) name
+  // what it does.
+  enum class Kind { Humanoid, Flyer, Creature, Vehicle, Walker };
   Kind kind = Kind::Humanoid;
 
   void start() override;
@@ -31,6 +33,7 @@ class ModelClipDriver : public engine::Component {
  private:
   const char* humanoidClip(float dt);
   const char* creatureClip();
+  const char* walkerClip() const;
 
   engine::Handle<engine::ModelAnimation> animation_;
   engine::Handle<engine::Animator> animator_;

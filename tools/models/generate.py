@@ -313,6 +313,48 @@ def tank(name, paint, wreck=False):
     return m
 
 
+def animal(name, fur, dark, eyes):
+    """A robot hound on four legs."""
+    m = ModelWriter(name)
+    body = m.material("Paint", fur, metallic=0.5, roughness=0.5)
+    trim = m.material("Trim", dark, metallic=0.4)
+    glow = m.material("Glow", eyes, emission=1.0)
+    root = m.node("Root")
+    torso = m.node("Body", root, (0, 0.75, 0), geometry=G().frustum((0.55, 0.45, 1.3), (0.85, 0.9), (0, 0, 0)),
+                   material=body)
+    neck = m.node("Neck", torso, (0, 0.2, 0.6), rotation=euler(x=-35),
+                  geometry=G().box((0.25, 0.25, 0.45), (0, 0, 0.2)), material=trim)
+    head = m.node("Head", neck, (0, 0.05, 0.45), rotation=euler(x=35),
+                  geometry=G().frustum((0.34, 0.3, 0.5), (0.8, 0.7), (0, 0, 0.15)), material=body)
+    for side, x in (("L", 1), ("R", -1)):
+        m.node("Eye" + side, head, (x * 0.1, 0.06, 0.4), geometry=G().box((0.06, 0.05, 0.04)), material=glow)
+        m.node("Ear" + side, head, (x * 0.12, 0.2, 0.0), geometry=G().frustum((0.08, 0.2, 0.08), (0.3, 0.3)),
+               material=trim)
+    legs = []
+    for label, x, z in (("FL", 0.2, 0.48), ("FR", -0.2, 0.48), ("BL", 0.2, -0.48), ("BR", -0.2, -0.48)):
+        leg = m.node("Leg" + label, torso, (x, -0.15, z),
+                     geometry=G().frustum((0.13, 0.6, 0.15), (1.2, 1.2), (0, -0.3, 0)), material=trim)
+        m.node("Paw" + label, leg, (0, -0.6, 0.04), geometry=G().box((0.16, 0.06, 0.22)), material=body)
+        legs.append(leg)
+    tail = m.node("Tail", torso, (0, 0.15, -0.65), rotation=euler(x=-40),
+                  geometry=G().frustum((0.08, 0.08, 0.5), (0.5, 0.5), (0, 0, -0.25)), material=trim)
+
+    def trot(period, degrees):
+        return [swing(legs[0], "x", period, degrees), swing(legs[3], "x", period, degrees),
+                swing(legs[1], "x", period, degrees, 0.5), swing(legs[2], "x", period, degrees, 0.5),
+                swing(tail, "y", period, 20, 0.0),
+                loop(torso, "translation", period / 2, [(0, 0.75, 0), (0, 0.79, 0)])]
+
+    m.clip("idle", [swing(tail, "y", 1.2, 25), swing(neck, "y", 3.0, 12)])
+    m.clip("walk", trot(0.8, 25))
+    m.clip("run", trot(0.45, 45))
+    m.clip("attack", [ramp(neck, "rotation", [(0, euler(x=-35)), (0.15, euler(x=-5)), (0.5, euler(x=-35))])])
+    m.clip("hurt", [ramp(torso, "rotation", [(0, euler(z=0)), (0.1, euler(z=15)), (0.4, euler(z=0))])])
+    m.clip("death", [ramp(root, "rotation", [(0, euler(z=0)), (0.8, euler(z=90))]),
+                     ramp(root, "translation", [(0, (0, 0, 0)), (0.8, (0, -0.25, 0))])])
+    return m
+
+
 # ---------------------------------------------------------------------------------------------- town
 
 def tree(name, leaves, height):
@@ -349,6 +391,7 @@ def models():
                    thrusters=False)
     yield humanoid("Pedestrian", (0.25, 0.4, 0.65), (0.85, 0.68, 0.55), (0.9, 0.9, 0.9), scale=0.95, bulky=0.8,
                    thrusters=False, robot=False)
+    yield animal("Animal", (0.55, 0.42, 0.3), (0.2, 0.18, 0.16), (1.0, 0.3, 0.1))
     yield jet("EnemyJet", (0.35, 0.36, 0.3), (0.6, 0.1, 0.1), (1.0, 0.3, 0.1))
     yield car("Car", (0.15, 0.3, 0.75))
     yield car("TrafficCar", (0.85, 0.75, 0.2))
