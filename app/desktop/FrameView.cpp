@@ -11,6 +11,7 @@
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ModelInstance.h"
+#include "engine/render/ParticleEmitter.h"
 #include "engine/render/RenderWorld.h"
 #include "engine/render/Sky.h"
 #include "engine/render/SkinnedMeshRenderer.h"
@@ -127,6 +128,17 @@ FrameView FrameView::build(float aspect) {
       seeThrough.emplace_back(depth, std::move(item));
     }
   }
+  for (const engine::ParticleEmitter* emitter : engine::ParticleEmitter::active()) {
+    const engine::ParticleSettings& s = emitter->settings;
+    auto& out = s.additive ? frame.glowing : frame.covering;
+    for (const engine::Particle& p : emitter->particles()) {
+      float life = std::clamp(p.life(), 0.0f, 1.0f);
+      out.push_back({p.position, glm::mix(s.startSize, s.endSize, life), glm::mix(s.startColour, s.endColour, life)});
+    }
+  }
+  std::sort(frame.covering.begin(), frame.covering.end(), [&](const Sprite& a, const Sprite& b) {
+    return (frame.view * glm::vec4(a.position, 1.0f)).z > (frame.view * glm::vec4(b.position, 1.0f)).z;
+  });
   std::stable_sort(seeThrough.begin(), seeThrough.end(),
                    [](const auto& a, const auto& b) { return a.first > b.first; });
   for (auto& entry : seeThrough) frame.transparent.push_back(std::move(entry.second));

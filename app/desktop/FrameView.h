@@ -23,6 +23,13 @@ struct DrawItem {
   int pattern = 0;
 };
 
+// One particle to draw, facing the camera.
+struct Sprite {
+  glm::vec3 position;
+  float size;
+  glm::vec4 colour;
+};
+
 // Procedural textures the lit shader draws over a material's colour, chosen by the material's
 // "_Pattern" name.
 enum class Pattern { None = 0, Windows, Asphalt, Grass, Leaves, Sidewalk, Water, Roof, Stripes };
@@ -58,6 +65,9 @@ struct FrameView {
   glm::vec3 ambient{0.0f};
   std::vector<DrawItem> opaque;
   std::vector<DrawItem> transparent;
+  // Particles that add light, and particles that cover what is behind them (drawn far to near).
+  std::vector<Sprite> glowing;
+  std::vector<Sprite> covering;
 
   // From the current engine; `aspect` is the window's width over height.
   static FrameView build(float aspect);

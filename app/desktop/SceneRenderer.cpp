@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -26,8 +27,20 @@ constexpr GLsizei kShadowSize = 1024;
 SceneRenderer::SceneRenderer()
     : program_(shaders::kLitVertex, shaders::kLitFragment),
       depth_(shaders::kDepthVertex, shaders::kDepthFragment),
-      sky_(shaders::kSkyVertex, shaders::kSkyFragment) {
+      sky_(shaders::kSkyVertex, shaders::kSkyFragment),
+      particles_(shaders::kParticleVertex, shaders::kParticleFragment) {
   glGenVertexArrays(1, &emptyVao_);
+  glGenVertexArrays(1, &particleVao_);
+  glGenBuffers(1, &particleVbo_);
+  glBindVertexArray(particleVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(ParticleVertex), reinterpret_cast<const void*>(offsetof(ParticleVertex, position)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(ParticleVertex), reinterpret_cast<const void*>(offsetof(ParticleVertex, corner)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(ParticleVertex), reinterpret_cast<const void*>(offsetof(ParticleVertex, colour)));
+  glBindVertexArray(0);
   glGenTextures(1, &shadowMap_);
   glBindTexture(GL_TEXTURE_2D, shadowMap_);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowSize, kShadowSize, 0, GL_DEPTH_COMPONENT, GL_FLOAT,
@@ -82,6 +95,8 @@ void SceneRenderer::makeNoise() {
 }
 
 SceneRenderer::~SceneRenderer() {
+  glDeleteBuffers(1, &particleVbo_);
+  glDeleteVertexArrays(1, &particleVao_);
   glDeleteTextures(1, &noise_);
   for (auto& [key, gpu] : meshes_) release(gpu);
   glDeleteFramebuffers(1, &shadowFbo_);
@@ -222,6 +237,27 @@ void SceneRenderer::drawSky(const FrameView& frame) {
   glDepthMask(GL_TRUE);
 }
 
+void SceneRenderer::drawSprites(const FrameView& frame, const std::vector<Sprite>& sprites, bool additive) {
+  if (sprites.empty()) return;
+  // Billboards face the camera: their corners step along the view's right and up.
+  glm::mat4 toWorld = glm::inverse(frame.view);
+  glm::vec3 right = glm::normalize(glm::vec3(toWorld[0])), up = glm::normalize(glm::vec3(toWorld[1]));
+  spriteVertices_.clear();
+  spriteVertices_.reserve(sprites.size() * 6);
+  static constexpr glm::vec2 kCorners[6] = {{-1, -1}, {-1, 1}, {1, 1}, {-1, -1}, {1, 1}, {1, -1}};
+  for (const Sprite& s : sprites)
+    for (glm::vec2 c : kCorners)
+      spriteVertices_.push_back({s.position + (right * c.x + up * c.y) * (s.size * 0.5f), c, s.colour});
+  glBlendFunc(GL_SRC_ALPHA, additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
+  particles_.use();
+  particles_.set("uViewProjection", frame.projection * frame.view);
+  glBindVertexArray(particleVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(spriteVertices_.size() * sizeof(ParticleVertex)),
+               spriteVertices_.data(), GL_STREAM_DRAW);
+  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(spriteVertices_.size()));
+}
+
 void SceneRenderer::draw(const FrameView& frame, glm::ivec2 viewport) {
   if (++framesSinceSweep_ >= kSweepInterval) {
     framesSinceSweep_ = 0;
@@ -276,6 +312,9 @@ void SceneRenderer::draw(const FrameView& frame, glm::ivec2 viewport) {
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
   for (const DrawItem& item : frame.transparent) drawItem(item);
+  glDisable(GL_CULL_FACE);
+  drawSprites(frame, frame.covering, false);
+  drawSprites(frame, frame.glowing, true);
   glDepthMask(GL_TRUE);
   glBindVertexArray(0);
   glFrontFace(GL_CCW);

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
 #include <epoxy/gl.h>
 #include <glm/glm.hpp>
@@ -17,6 +18,7 @@ namespace mechshift::app {
 
 struct DrawItem;
 struct FrameView;
+struct Sprite;
 
 // Draws a FrameView: outdoors a sky gradient, the sun's shadow map and distance fog; every mesh lit by
 // the sun plus sky and ground ambient, in its material's colour with its procedural pattern and glow.
@@ -52,11 +54,21 @@ class SceneRenderer {
   void drawShadows(const FrameView& frame, const glm::mat4& lightViewProjection);
   void drawSky(const FrameView& frame);
   void makeNoise();
+  void drawSprites(const FrameView& frame, const std::vector<Sprite>& sprites, bool additive);
   static void release(GpuMesh& gpu);
 
   GlProgram program_;
   GlProgram depth_;
   GlProgram sky_;
+  GlProgram particles_;
+  struct ParticleVertex {
+    glm::vec3 position;
+    glm::vec2 corner;
+    glm::vec4 colour;
+  };
+  std::vector<ParticleVertex> spriteVertices_;
+  GLuint particleVao_ = 0;
+  GLuint particleVbo_ = 0;
   GLuint emptyVao_ = 0;
   GLuint shadowFbo_ = 0;
   GLuint shadowMap_ = 0;

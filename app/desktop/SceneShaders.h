@@ -154,4 +154,31 @@ void main() {
 }
 )";
 
+inline constexpr const char* kParticleVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec2 aCorner;
+layout(location = 2) in vec4 aColour;
+uniform mat4 uViewProjection;
+out vec2 vCorner;
+out vec4 vColour;
+void main() {
+  vCorner = aCorner;
+  vColour = aColour;
+  gl_Position = uViewProjection * vec4(aPosition, 1.0);
+}
+)";
+
+inline constexpr const char* kParticleFragment = R"(#version 330 core
+in vec2 vCorner;
+in vec4 vColour;
+out vec4 fragColour;
+void main() {
+  float r = length(vCorner);
+  if (r >= 1.0) discard;
+  // A soft ball: dense in the middle, fading to nothing at the rim.
+  float a = (1.0 - r * r);
+  fragColour = vec4(vColour.rgb, vColour.a * a * a);
+}
+)";
+
 }  // namespace mechshift::app::shaders

@@ -1,4 +1,5 @@
 #include "game/scenes/EnemyTemplates.h"
+#include "game/scenes/Effects.h"
 
 #include <memory>
 #include <vector>
@@ -66,6 +67,7 @@ engine::Object& shape(engine::Object& parent, const std::string& name, std::shar
 void buildShot(engine::Object& root, float speed, int minDamage, int maxDamage, float radius, glm::vec4 colour) {
   root.setTag(ProjectileMover::kBulletTag);
   root.addComponent<engine::MeshRenderer>(shared(Mesh::sphere(radius, 8, 6)), paint(root.name(), colour));
+  effects::onProjectile(root, colour, radius * 2.5f);
   auto& mover = root.addComponent<ProjectileMover>();
   mover.speed = speed;
   auto& damage = root.addComponent<DamageController>();
@@ -227,10 +229,9 @@ void buildVehicle(engine::Object& root, const VehicleLook& look, const engine::T
   ship.TargetArrow = mark;
 
   auto& wreck = root.addComponent<ExplodeAndDestroy>();
-  static const auto fireball = shared(Mesh::sphere(2.5f, 12, 8));
-  engine::Object& blast = shape(root, "Explosion", fireball, paint(root.name() + "Blast", {1.0f, 0.55f, 0.1f, 0.8f}),
-                                {0.0f, 0.3f, -0.5f});
+  engine::Object& blast = part(root, "Explosion", {0.0f, 0.3f, -0.5f});
   blast.setActive(false);
+  effects::onExplosion(blast, look.type == VehicleType::Car ? 1.0f : 1.3f);
   // Tanks and jets carry fuel and shells: they go up louder than a car.
   blast.addComponent<PlaySFXOnStart>().sfx =
       look.type == VehicleType::Car ? sounds::kExplosionMedium : sounds::kExplosionLarge;

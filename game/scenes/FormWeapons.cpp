@@ -1,4 +1,5 @@
 #include "game/scenes/FormWeapons.h"
+#include "game/scenes/Effects.h"
 
 #include <memory>
 #include <string>
@@ -60,7 +61,9 @@ std::shared_ptr<const engine::Mesh> ball(float radius) {
 engine::Object& missileBlast(engine::Templates& store) {
   return kept(store, "MissileBlast", [](engine::Object& root) {
     root.setTag(ProjectileMover::kBulletTag);
-    paint(root, ball(kMissileBlastRadius), {1.0f, 0.55f, 0.1f, 0.45f});
+    paint(root, ball(kMissileBlastRadius), {1.0f, 0.55f, 0.1f, 0.25f});
+    effects::add(root, "Fireball", effects::fireball(0.8f));
+    effects::add(root, "Smoke", effects::smoke(0.7f));
     root.addComponent<engine::SphereCollider>().setIsTrigger(true);
     root.addComponent<AreaDamage>().DamageRadius = kMissileBlastRadius;
     root.addComponent<Destroy>().lifetime = 0.6f;
@@ -73,11 +76,13 @@ engine::Object& bullet(engine::Templates& store, float speed) {
   static const auto spark = ball(0.12f);
   engine::Object& hit = kept(store, "BulletHit", [](engine::Object& root) {
     paint(root, ball(0.3f), {1.0f, 0.9f, 0.4f, 0.8f});
+    effects::add(root, "Sparks", effects::muzzleFlash());
     root.addComponent<PlaySFXOnStart>().sfx = sounds::kImpact;
   });
   return kept(store, "PlayerBullet" + std::to_string(static_cast<int>(speed)), [&](engine::Object& root) {
     root.setTag(ProjectileMover::kBulletTag);
     paint(root, spark, {1.0f, 0.95f, 0.5f, 1.0f});
+    effects::onProjectile(root, {1.0f, 0.85f, 0.35f, 1.0f}, 0.3f);
     auto& mover = root.addComponent<ProjectileMover>();
     mover.speed = speed;
     mover.accuracyOffset = 0.5f;
@@ -95,6 +100,9 @@ engine::Object& missile(engine::Templates& store, float speed) {
   return kept(store, "PlayerMissile" + std::to_string(static_cast<int>(speed)), [&](engine::Object& root) {
     root.setTag(ProjectileMover::kBulletTag);
     paint(root, shell, {0.9f, 0.9f, 0.95f, 1.0f});
+    effects::add(root, "Flash", effects::muzzleFlash());
+    effects::add(root, "Flame", effects::exhaust(0.45f));
+    effects::add(root, "SmokeTrail", effects::smokePlume());
     root.addComponent<engine::SphereCollider>().setRadius(0.2f);
     root.addComponent<engine::Rigidbody>().setUseGravity(false);
     auto& shot = root.addComponent<Projectile>();

@@ -1,4 +1,5 @@
 #include "game/scenes/LevelContent.h"
+#include "game/scenes/Effects.h"
 #include "game/scenes/ModelDrivers.h"
 
 #include <memory>
@@ -85,6 +86,7 @@ void buildTrafficCar(engine::Scene& scene, engine::Object& parent, const Traffic
   auto& wreck = car.addComponent<ExplodeAndDestroy>();
   engine::Object& blast = scene.createObject("Explosion", &car);
   blast.setActive(false);
+  effects::onExplosion(blast, 0.9f);
   blast.addComponent<PlaySFXOnStart>().sfx = sounds::kExplosionMedium;
   wreck.ExplossionEffect = blast;
   wreck.Force = 700.0f;

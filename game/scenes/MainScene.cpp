@@ -43,6 +43,7 @@
 #include "game/player/ThirdPersonOrbitCamBasic.h"
 #include "game/scenes/FormCameraLink.h"
 #include "game/scenes/FormWeapons.h"
+#include "game/scenes/Effects.h"
 #include "game/scenes/TransformationRig.h"
 #include "game/scenes/LevelContent.h"
 #include "game/scenes/LevelTable.h"
@@ -332,6 +333,9 @@ void equipWalker(engine::Scene& scene, engine::Object& player, engine::Object& c
   static const auto flameMesh = std::make_shared<const engine::Mesh>(engine::Mesh::sphere(0.35f, 10, 6));
   engine::Object& flame = sceneBodies::solid(scene, "FlyFlame", &player, flameMesh, {1.0f, 0.6f, 0.2f, 0.8f},
                                              {0.0f, 0.2f, -0.3f});
+  engine::ParticleSettings thrust = effects::exhaust(0.4f);
+  thrust.direction = {0.0f, -1.0f, 0.0f};
+  effects::add(flame, "Thrust", thrust);
   auto& flight = player.addComponent<FlyBehaviour>();
   flight.FlyParticles = {flame};
   flight.Btns = {controls.jump};

@@ -1,4 +1,5 @@
 #include "game/scenes/ModelDrivers.h"
+#include "game/scenes/Effects.h"
 
 #include <algorithm>
 #include <cmath>
@@ -154,6 +155,12 @@ engine::Object& attach(engine::Object& owner, std::string_view model, ModelClipD
   engine::ModelInstance::build(object, model, std::move(paint));
   object.addComponent<ModelClipDriver>().kind = kind;
   if (object.find("Root/Hull/Turret")) object.addComponent<TurretAim>();
+  // Jet engines leave a flame behind them.
+  if (engine::Object* hull = object.find("Root/Fuselage"))
+    for (const char* glow : {"EngineGlowL", "EngineGlowR"})
+      if (engine::Object* nozzle = hull->find(glow))
+        effects::add(*hull, std::string(glow) + "Exhaust", effects::exhaust(0.55f),
+                     nozzle->transform().localPosition() + glm::vec3(0.0f, 0.0f, -0.1f));
   return object;
 }
 

@@ -1,4 +1,5 @@
 #include "game/scenes/TransformationRig.h"
+#include "game/scenes/Effects.h"
 
 #include <string>
 
@@ -61,6 +62,7 @@ void build(engine::Scene& scene, GameManager& manager, const std::vector<std::sh
   auto flashPaint = std::make_shared<engine::Material>("SwitchEffect");
   flashPaint->setColor({0.6f, 0.9f, 1.0f, 0.4f});
   flash.addComponent<engine::MeshRenderer>(flashMesh, flashPaint);
+  effects::add(flash, "Sparkles", effects::sparkles());
   show.switchEffect = flash;
 
   for (std::size_t form = 0; form < models.size(); ++form) {
