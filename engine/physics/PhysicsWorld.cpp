@@ -63,6 +63,10 @@ BulletScene::BulletScene(const PhysicsWorld& owner) {
   world.getPairCache()->setOverlapFilterCallback(&filter);
   // Scenery that never moves keeps its boxes; moving objects are refreshed because they stay active.
   world.setForceUpdateAllAabbs(false);
+  // A moving box is refiled in the broadphase only once it leaves its box grown by a twentieth of its size in
+  // the direction it moves. Without that, every kinematic detection sphere is refiled every step and
+  // asked about each of the hundred others it overlaps.
+  broadphase.setVelocityPrediction(0.1f);
   world.setGravity(btVector3(0.0f, PhysicsWorld::kDefaultGravity, 0.0f));
   gContactAddedCallback = &BulletScene::combineSurfaces;
   gCompoundChildShapePairCallback = &BulletScene::childShapesMeet;
@@ -74,6 +78,11 @@ BulletScene::~BulletScene() {
 }
 
 bool BulletScene::PairFilter::needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const {
+  // Layer bits on the proxies turn most pairs away before their entries are looked at: a crowd of
+  // overlapping detection spheres is asked about every step.
+  if (!(a->m_collisionFilterGroup & b->m_collisionFilterMask) ||
+      !(b->m_collisionFilterGroup & a->m_collisionFilterMask))
+    return false;
   return world->shouldPair(static_cast<const btCollisionObject*>(a->m_clientObject),
                            static_cast<const btCollisionObject*>(b->m_clientObject));
 }
@@ -400,7 +409,8 @@ void PhysicsWorld::place(ColliderEntry& entry) {
     entry.body = owner;
     owner->triggers.push_back(&entry);
   }
-  bullet_->world.addCollisionObject(object.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+  Filter filter = filterOf(*object);
+  bullet_->world.addCollisionObject(object.get(), filter.group, filter.mask);
   entry.object = std::move(object);
 }
 
@@ -467,7 +477,8 @@ void PhysicsWorld::rebuild(BodyEntry& entry) {
   entry.written = pose;
   entry.seen = Transform::now();
   applyBodyType(entry);
-  bullet_->world.addRigidBody(&body, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+  Filter filter = filterOf(body);
+  bullet_->world.addRigidBody(&body, filter.group, filter.mask);
   entry.inWorld = true;
 }
 
@@ -559,7 +570,8 @@ void PhysicsWorld::syncTransforms() {
       markPlacement(entry);
       continue;
     }
-    if (!entry.object && entry.body && collider.object().layer() != entry.layer) {
+    // Layers first, so the broadphase filters are current before anything moves below.
+    if ((entry.object || entry.body) && collider.object().layer() != entry.layer) {
       entry.layer = collider.object().layer();
       refreshPairs(entry);
     }
@@ -743,16 +755,41 @@ bool PhysicsWorld::shouldPair(const btCollisionObject* a, const btCollisionObjec
   return false;
 }
 
+PhysicsWorld::Filter PhysicsWorld::filterOf(const btCollisionObject& object) const {
+  Filter filter;
+  auto addLayer = [&](int layer) {
+    layer = clampLayer(layer);
+    filter.group |= int(1u << layer);
+    filter.mask |= int(layerMatrix_[layer]);
+  };
+  if (object.getUserIndex() == detail::kColliderTag) {
+    addLayer(static_cast<const ColliderEntry*>(object.getUserPointer())->layer);
+  } else if (object.getUserIndex() == detail::kBodyTag) {
+    for (const ColliderEntry* solid : static_cast<const BodyEntry*>(object.getUserPointer())->solids)
+      addLayer(solid->layer);
+  }
+  return filter;
+}
+
+void PhysicsWorld::refresh(btCollisionObject& object) {
+  btBroadphaseProxy* proxy = object.getBroadphaseHandle();
+  if (!proxy) return;
+  // Bullet carries the filter over to the proxy it makes anew.
+  Filter filter = filterOf(object);
+  proxy->m_collisionFilterGroup = filter.group;
+  proxy->m_collisionFilterMask = filter.mask;
+  bullet_->world.refreshBroadphaseProxy(&object);
+}
+
 void PhysicsWorld::refreshPairs(ColliderEntry& entry) {
   btCollisionObject* object = entry.object.get();
   if (!object && entry.body && entry.body->inWorld) object = entry.body->body.get();
-  if (object && object->getBroadphaseHandle()) bullet_->world.refreshBroadphaseProxy(object);
+  if (object) refresh(*object);
 }
 
 void PhysicsWorld::refreshAllPairs() {
   btCollisionObjectArray& objects = bullet_->world.getCollisionObjectArray();
-  for (int i = 0; i < objects.size(); ++i)
-    if (objects[i]->getBroadphaseHandle()) bullet_->world.refreshBroadphaseProxy(objects[i]);
+  for (int i = 0; i < objects.size(); ++i) refresh(*objects[i]);
 }
 
 // ---------------------------------------------------------------------------------------------------------

@@ -129,6 +129,13 @@ class PhysicsWorld : public EngineSystem {
   bool mayTouch(const detail::ColliderEntry& a, const detail::ColliderEntry& b) const;
   bool shouldPair(const btCollisionObject* a, const btCollisionObject* b) const;
   Unit unitOf(const btCollisionObject* object) const;
+  // Layer bits every pair must share before its entries are looked at (an entry's layer as last synced).
+  struct Filter {
+    int group = 0;
+    int mask = 0;
+  };
+  Filter filterOf(const btCollisionObject& object) const;
+  void refresh(btCollisionObject& object);
   void refreshPairs(detail::ColliderEntry& entry);
   void refreshAllPairs();
   void warnPose(bool& warned, const std::string& what, const Object& object);
