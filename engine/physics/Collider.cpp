@@ -68,7 +68,7 @@ void Collider::onDisable() {
 }
 
 bool Collider::ignores(const Collider& other) const {
-  return std::find(ignored_.begin(), ignored_.end(), other.id_) != ignored_.end();
+  return std::binary_search(ignored_.begin(), ignored_.end(), other.id_);
 }
 
 bool Collider::inWorld() const { return world_ && world_->colliderInWorld(*this); }

@@ -71,7 +71,7 @@ class Collider : public Component {
   bool isTrigger_ = false;
   PhysicMaterial material_;
   std::uint32_t id_;
-  // Colliders this one never touches (Physics::ignoreCollision), by id.
+  // Colliders this one never touches (Physics::ignoreCollision), by id, sorted: asked for every pair.
   std::vector<std::uint32_t> ignored_;
   detail::ColliderEntry* entry_ = nullptr;
   PhysicsWorld* world_ = nullptr;

@@ -205,9 +205,10 @@ void PhysicsWorld::ignoreCollision(Collider& a, Collider& b, bool ignore) {
   if (&a == &b) return;
   auto mark = [ignore](Collider& self, std::uint32_t other) {
     auto& list = self.ignored_;
-    auto it = std::find(list.begin(), list.end(), other);
-    if (ignore && it == list.end()) list.push_back(other);
-    if (!ignore && it != list.end()) list.erase(it);
+    auto it = std::lower_bound(list.begin(), list.end(), other);
+    bool listed = it != list.end() && *it == other;
+    if (ignore && !listed) list.insert(it, other);
+    if (!ignore && listed) list.erase(it);
   };
   mark(a, b.id_);
   mark(b, a.id_);
