@@ -28,7 +28,7 @@ int runInWindow(Options options) {
   if (o.frames) window.frameLimit = *o.frames;
   // A window runs on the real clock, so its time limit is real seconds, not a count of fixed frames.
   if (o.seconds) window.secondsLimit = *o.seconds;
-  window.stopRequested = &StopSignal::requested;
+  window.stopRequested = [&session] { return StopSignal::requested() || session.runOver(); };
   for (const ScreenshotRequest& shot : o.screenshots) window.screenshots.push_back({shot.seconds, shot.file});
   window.frameLog = o.frameLog;
   if (auto end = session.replayEndFrame()) window.frameLimit = std::min(window.frameLimit.value_or(*end), *end);

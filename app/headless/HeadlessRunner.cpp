@@ -27,6 +27,8 @@ HeadlessRunner::HeadlessRunner(Options options) : session_(std::move(options)) {
     frameLimit_ = framesFor(*o.seconds);
   else if (auto end = session_.replayEndFrame())
     frameLimit_ = *end;
+  else if (o.autoplay)
+    frameLimit_ = framesFor(kAutoplaySeconds);
   else
     frameLimit_ = std::max(framesFor(kDefaultSeconds), session_.replay() ? session_.replay()->lastFrame() + framesFor(1.0) : 0L);
   // A replay's end step ends the run early, whatever the limit.
@@ -51,7 +53,7 @@ int HeadlessRunner::run() {
   std::unique_ptr<AudioCapture> capture;
   if (captureFile) capture = AudioCapture::open(engine.system<engine::AudioSystem>());
   for (long frame = 1; frame <= frameLimit_; ++frame) {
-    if (engine.quitRequested() || StopSignal::requested()) break;
+    if (engine.quitRequested() || StopSignal::requested() || session_.runOver()) break;
     session_.beforeFrame(frame);
     engine.step(kFrameStep);
     if (capture) capture->advance(kFrameStep);

@@ -13,6 +13,8 @@ class HeadlessRunner {
   // Without --frames or --seconds a run lasts this long, or until one second after the replay's last
   // step if that is later.
   static constexpr double kDefaultSeconds = 10.0;
+  // The bot ends its own run; this only bounds one that never reaches a result.
+  static constexpr double kAutoplaySeconds = 900.0;
 
   explicit HeadlessRunner(Options options);
 

@@ -1,5 +1,7 @@
 #include "app/session/GameSession.h"
 
+#include <variant>
+
 #include "app/cli/CommandLine.h"
 #include "app/cli/ContentCheck.h"
 #include "app/cli/PathCheck.h"
@@ -16,6 +18,7 @@
 #include "engine/platform/Prefs.h"
 #include "engine/platform/Reachability.h"
 #include "game/ads/Reader.h"
+#include "game/bot/AutoPlayer.h"
 #include "game/scenes/GameScenes.h"
 #include "game/scenes/LevelDataCheck.h"
 #include "game/scenes/MainScene.h"
@@ -85,11 +88,23 @@ void GameSession::start() {
   else
     scenes.loadScene(0);
   scenes.processRequests(0.0f);
+  if (options_.autoplay) bot_ = std::make_unique<bot::AutoPlayer>(options_.seed, chosenLevel());
   if (options_.record) recorder_ = std::make_unique<ReplayRecorder>(*options_.record, kFrameStep);
 }
 
+int GameSession::chosenLevel() const {
+  // The level a run is told to play, as --pref CurrentLevel=N gives it; the bot picks it in the menus.
+  int level = 1;
+  for (const auto& pref : options_.prefs)
+    if (pref.key == "CurrentLevel" && std::holds_alternative<int>(pref.value)) level = std::get<int>(pref.value);
+  return level;
+}
+
+bool GameSession::runOver() const { return bot_ && bot_->finished(); }
+
 void GameSession::beforeFrame(long frame) {
   if (replay_) replay_->beginFrame(frame);
+  if (bot_) bot_->beforeFrame();
   // Last, so it notes everything fed for this frame.
   if (recorder_) recorder_->beginFrame(frame);
 }
@@ -102,6 +117,12 @@ void GameSession::finish() {
   engine::Prefs::save();
   if (options_.report) RunReport::write(*options_.report, RunReport::build(*engine_));
   if (recorder_) recorder_->finish(engine_->clock().frameCount);
+  if (bot_) {
+    // After the report and the recording, which show the run up to its last frame with the result panel
+    // still up: the bot then goes on from it like a player, and the level is recorded as completed.
+    bot_->leave();
+    engine::Prefs::save();
+  }
 }
 
 void GameSession::openData() {

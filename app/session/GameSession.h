@@ -11,6 +11,10 @@ namespace engine {
 class Engine;
 }
 
+namespace mechshift::bot {
+class AutoPlayer;
+}
+
 namespace mechshift::app {
 
 class LogFile;
@@ -34,6 +38,8 @@ class GameSession {
   // Feeds the input of `frame` (numbered from 1) just before it is stepped: the replay's steps, then
   // notes it all for --record. Front ends call it after their own input is fed.
   void beforeFrame(long frame);
+  // The bot is done (--autoplay: 2 s after the level's result panel showed).
+  bool runOver() const;
   // The last frame a replay with an end step asks for.
   std::optional<long> replayEndFrame() const;
   void finish();
@@ -49,6 +55,7 @@ class GameSession {
  private:
   // Throws ContentError, naming every problem, when a level cannot be played as the content gives it.
   static void requirePlayableLevels();
+  int chosenLevel() const;
   void openData();
   void applyPrefs();
 
@@ -58,6 +65,7 @@ class GameSession {
   std::unique_ptr<engine::Engine> engine_;
   std::unique_ptr<LogFile> logFile_;
   std::unique_ptr<ReplayRecorder> recorder_;
+  std::unique_ptr<bot::AutoPlayer> bot_;
 };
 
 }  // namespace mechshift::app

@@ -120,26 +120,27 @@ bool LevelManger::writeData() {
   return false;
 }
 
+// A completed level keeps its stars even when every level is already open (as it is from the first
+// start) and when it is the last one: otherwise no won level would ever show its stars.
 void LevelManger::LevelCompleted(int star) {
-  if (currentLevel < TotalLevels) record(engine::Prefs::getInt(kCompleteKey, 0), star);
+  record(engine::Prefs::getInt(kCompleteKey, 0), star);
   reloadActiveScene();
 }
 
 void LevelManger::Completed(int star) {
-  if (currentLevel < TotalLevels) {
-    engine::Log::debug(std::to_string(currentLevel));
-    record(currentLevel, star);
-  }
+  engine::Log::debug(std::to_string(currentLevel));
+  record(currentLevel, star);
   reloadActiveScene();
 }
 
 void LevelManger::record(int levelNumber, int star) {
-  // The last level has no next one to open; a number from outside the table names no level.
-  if (levelNumber < 1 || levelNumber >= TotalLevels) return;
+  // A number from outside the table names no level.
+  if (levelNumber < 1 || levelNumber > TotalLevels) return;
   const auto size = static_cast<std::size_t>(TotalLevels);
   if (Levels.size() < size) Levels.resize(size, false);
   if (Stars.size() < size) Stars.resize(size, 0);
-  Levels[static_cast<std::size_t>(levelNumber)] = true;
+  // The next level opens, where there is one.
+  if (levelNumber < TotalLevels) Levels[static_cast<std::size_t>(levelNumber)] = true;
   Stars[static_cast<std::size_t>(levelNumber - 1)] = star;
   Save();
 }

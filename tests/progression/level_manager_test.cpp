@@ -69,10 +69,9 @@ TEST_F(LevelManagerTest, MissingOrDamagedFileAfterTheFirstStartFallsBackToLevelO
   }
 }
 
-TEST_F(LevelManagerTest, CompletingWithEveryLevelOpenRecordsNothingButReloads) {
+TEST_F(LevelManagerTest, CompletingWithEveryLevelOpenStillRecordsTheStarsAndReloads) {
+  // The first start opens every level.
   auto& manager = openSelection();
-  writeProgress({kNoStars, 0, std::vector<bool>(10, true), false}, "Sentinel");
-  const auto marked = fileBytes();
   engine::Prefs::setInt("Complete", 4);
   int reloads = 0;
   engine().scenes().addLoadedListener([&](const engine::Scene& s) { reloads += s.name() == "TestSelection"; });
@@ -80,8 +79,9 @@ TEST_F(LevelManagerTest, CompletingWithEveryLevelOpenRecordsNothingButReloads) {
   manager.LevelCompleted(3);
   frames(1);
   EXPECT_EQ(reloads, 1);
-  EXPECT_EQ(manager.Stars, std::vector<int>(10, 0));
-  EXPECT_EQ(fileBytes(), marked);
+  EXPECT_EQ(manager.Stars, (std::vector<int>{0, 0, 0, 3, 0, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(savedProgress()->Levels, std::vector<bool>(10, true));
+  EXPECT_EQ(savedProgress()->Stars->at(3), 3);
 }
 
 TEST_F(LevelManagerTest, ResetThenCompletingLevelOneOpensLevelTwo) {
@@ -125,14 +125,14 @@ TEST_F(LevelManagerTest, CompletedRecordsTheHighestOpenLevelAndLogsIt) {
   EXPECT_EQ(manager.Levels, unlockedFirst(10, 3));
   EXPECT_EQ(manager.Stars[1], 2);
 
-  // The last level has no next one to open.
+  // The last level has no next one to open, but keeps its stars.
   writeProgress({kNoStars, 0, unlockedFirst(10, 9), false});
   restart();
   auto& nearlyDone = openSelection();
   engine::Prefs::setInt("Complete", 10);
   nearlyDone.LevelCompleted(3);
   EXPECT_EQ(nearlyDone.Levels, unlockedFirst(10, 9));
-  EXPECT_EQ(nearlyDone.Stars, std::vector<int>(10, 0));
+  EXPECT_EQ(nearlyDone.Stars, (std::vector<int>{0, 0, 0, 0, 0, 0, 0, 0, 0, 3}));
 }
 
 TEST_F(LevelManagerTest, SecondVisitBuildsItsOwnButtonsThenLeaves) {
@@ -183,7 +183,7 @@ TEST_F(LevelManagerTest, ShortStoredArraysAreReadSafelyAndGrowWhenRecorded) {
   EXPECT_TRUE(manager.Levels[5]);
   EXPECT_EQ(manager.Stars[4], 3);
   // Numbers outside the table name no level.
-  for (int bogus : {0, -3, 10, 11}) {
+  for (int bogus : {0, -3, 11}) {
     engine::Prefs::setInt("Complete", bogus);
     manager.LevelCompleted(3);
   }
