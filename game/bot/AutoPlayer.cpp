@@ -19,18 +19,18 @@ constexpr int kRobot = 0;
 constexpr const char* kSwitchButtons[3] = {"btnSwitchRobot", "btnSwitchJet", "btnSwitchDragon"};
 
 // How near the bot likes to fight, and how far it runs when hurt.
-constexpr float kFightRange = 26.0f;
+constexpr float kFightRange = 32.0f;
 constexpr float kSprintRange = 60.0f;
 constexpr float kRetreatHealth = 0.4f;
 constexpr float kJetRange = 72.0f;
-constexpr float kKiteRange = 18.0f;
+constexpr float kKiteRange = 20.0f;
 constexpr float kLandingClearance = 50.0f;
 constexpr double kLongestFlight = 10.0;
 // The attacks' rhythm as the HUD's recharge rings show it.
 constexpr double kShotEvery = 0.27;
 constexpr double kMissileEvery = 4.1;
 constexpr double kPowerEvery = 10.2;
-constexpr float kBlastReach = 13.0f;
+constexpr float kBlastReach = 16.0f;
 
 float wrapDegrees(float degrees) {
   degrees = std::fmod(degrees + 180.0f, 360.0f);
@@ -236,7 +236,7 @@ void AutoPlayer::attack(const Sight& sight, const Contact* target, double now) {
   // The power blast reaches all round and shields its user while it lasts: the answer to a crowd.
   int near = 0;
   for (const Contact& c : sight.contacts) near += c.distance < kBlastReach ? 1 : 0;
-  if (near >= 2 || (target && target->distance < kBlastReach * 0.6f))
+  if (near >= 1)
     pulse(static_cast<int>(KeyCode::P), now, lastPower_, kPowerEvery);
   else
     input.setKey(KeyCode::P, false);

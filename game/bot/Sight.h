@@ -52,8 +52,8 @@ class Eyes {
  public:
   // The radar's scale: full scale out to this distance, then markers sit on the rim, fading out to
   // kRadarFade (a player learns this from the game).
-  static constexpr float kRadarRange = 80.0f;
-  static constexpr float kRadarFade = 160.0f;
+  static constexpr float kRadarRange = 60.0f;
+  static constexpr float kRadarFade = 120.0f;
 
   Sight look();
   // A shown, clickable object by path or unique name, if it is on screen now.

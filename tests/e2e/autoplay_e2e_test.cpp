@@ -23,9 +23,9 @@ using mechshift::testing::runBinary;
 using mechshift::testing::TempDir;
 
 // Game seconds the bot may take per level, from the start of play to the result panel: twice the
-// slowest win seen over the bot's seeds 1-12 and 101-112, rounded up to 10 s, and at least 30 s. A level
-// or bot change that makes a level much harder or the bot much weaker shows up here.
-constexpr double kLimits[] = {30, 60, 40, 40, 190, 60, 210, 270, 60, 250, 410, 320};
+// slowest win seen over the bot's seeds 1-12, 101-112 and 201-212, rounded up to 10 s, and at least
+// 30 s. A level or bot change that makes a level much harder or the bot much weaker shows up here.
+constexpr double kLimits[] = {30, 50, 30, 30, 140, 60, 280, 250, 70, 220, 350, 290};
 
 struct Outcome {
   bool won = false;
