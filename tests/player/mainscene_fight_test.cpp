@@ -105,4 +105,25 @@ TEST_F(MainSceneFightTest, AnEnemyKilledTwiceInOneFrameCountsOnce) {
   EXPECT_TRUE(health->isDead);
 }
 
+TEST_F(MainSceneFightTest, AMissileLaunchedAtARobotInFrontOfTheFormKillsIt) {
+  engine::Object* target = nullptr;
+  for (engine::Object* enemy : engine::Find::allWithTag("Enemy"))
+    if (enemy->name().rfind("EnemyRobot", 0) == 0 && !target) target = enemy;
+  ASSERT_NE(target, nullptr);
+  engine::Object& robot = form(0);
+  int before = GameManager::ins->RoboTargetsLeft;
+  auto& input = engine::InputSystem::get();
+  input.setKey(engine::KeyCode::H, true);
+  frames(1);
+  input.setKey(engine::KeyCode::H, false);
+  auto* health = target->getComponent<HealthController>();
+  for (int i = 0; i < 240 && !health->isDead; ++i) {
+    // Keep the chosen robot where the missile was sent, in front of the form.
+    target->transform().setPosition(robot.transform().position() + robot.transform().forward() * 12.0f);
+    frames(1);
+  }
+  EXPECT_TRUE(health->isDead);
+  EXPECT_LE(GameManager::ins->RoboTargetsLeft, before - 1);
+}
+
 }  // namespace
