@@ -106,6 +106,22 @@ TEST_F(LevelEnemiesTest, APlayerShotFlyingIntoARobotHurtsIt) {
   EXPECT_TRUE(log.contains("Enemy Hurt"));
 }
 
+TEST_F(LevelEnemiesTest, TrafficDrivesItsLoopAndPedestriansWalkOnceTheLevelStarts) {
+  play(1);
+  engine::Object* traffic = GameManager::ins->NPC_Cars.get();
+  engine::Object* walkers = GameManager::ins->NPC_Humans.get();
+  ASSERT_TRUE(traffic && walkers);
+  ASSERT_TRUE(traffic->activeSelf() && walkers->activeSelf());
+  engine::Object* car = traffic->find("TrafficCar1");
+  engine::Object* walker = walkers->find("Pedestrian1");
+  ASSERT_TRUE(car && walker);
+  const glm::vec3 carFrom = car->transform().position();
+  const glm::vec3 walkerFrom = walker->transform().position();
+  seconds(2.0);
+  EXPECT_GT(glm::distance(car->transform().position(), carFrom), 10.0f);
+  EXPECT_GT(glm::distance(walker->transform().position(), walkerFrom), 2.0f);
+}
+
 TEST_F(LevelEnemiesTest, EveryLevelPlacesEnoughEnemiesOfEachKindForItsTargets) {
   engine::Prefs::setInt("Tutorial", 1);
   engine.scenes().loadSceneNow("MainScene");
