@@ -1,6 +1,7 @@
 #include "game/enemies/ExplodeAndDestroy.h"
 
 #include "engine/core/Random.h"
+#include "engine/nav/NavMeshAgent.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/MeshRenderer.h"
 #include "game/enemies/EnemyShipAttack.h"
@@ -37,6 +38,8 @@ void ExplodeAndDestroy::ExplodeVehicle() {
 }
 
 void ExplodeAndDestroy::blast() {
+  // The wreck is physics' now: an agent would keep putting it back on the road.
+  if (auto* agent = object().getComponent<engine::NavMeshAgent>()) agent->setEnabled(false);
   const glm::vec3 centre = ExplossionEffect->transform().position();
   auto push = [&](engine::Rigidbody& body) {
     body.setIsKinematic(false);

@@ -46,7 +46,7 @@ class VehicleTest : public mechshift::testing::EnemyTest {
     wreck.Force = 2000.0f;
     wreck.DestroyedMat = burnt;
     if (armed) {
-      if (type == VehicleType::Jet) v.addComponent<engine::NavMeshAgent>().setBaseOffset(at.y);
+      v.addComponent<engine::NavMeshAgent>().setBaseOffset(at.y);
       auto& patrol = v.addComponent<WaypointPatrol>();
       patrol.waypoints = {at + glm::vec3(20.0f, 0.0f, 0.0f), at + glm::vec3(20.0f, 0.0f, 20.0f), at};
       patrol.speed = 6.0f;
@@ -94,9 +94,11 @@ TEST_F(VehicleTest, APatrolBreaksOffForThePlayerFiresEveryDelayAndResumesWhenThe
   frames(1);
   ASSERT_TRUE(ship(car).isEnemyDetected);
   EXPECT_TRUE(patrol(car).isInterrupted);
+  // It brakes to a stop and stays there.
+  gameSeconds(1.0);
   const glm::vec3 held = car.transform().position();
-  gameSeconds(4.5);
-  EXPECT_LT(glm::distance(car.transform().position(), held), 0.3f);
+  gameSeconds(3.5);
+  EXPECT_LT(glm::distance(car.transform().position(), held), 0.05f);
   ASSERT_EQ(blows.size(), 3u);
   EXPECT_NEAR(blows[1] - blows[0], 2.0, 0.05);
   EXPECT_NEAR(blows[2] - blows[1], 2.0, 0.05);
