@@ -196,8 +196,8 @@ bool AdsSequence::tryInterstitial(Interstitial code) {
   }
 }
 
-void AdsSequence::ShowInterstitialAds(int S_no) {
-  if (!validSlot(S_no) || !admob) return;
+bool AdsSequence::ShowInterstitialAds(int S_no) {
+  if (!validSlot(S_no) || !admob) return false;
   const auto& order = scenesArray[S_no].interstialScene.interstitialAndVideoDetails;
   const int length = static_cast<int>(order.size());
   SneAssign = true;
@@ -212,12 +212,13 @@ void AdsSequence::ShowInterstitialAds(int S_no) {
     sceneNumb[S_no] = S_no;
     Sub_scene[S_no] = p;
     try {
-      if (tryInterstitial(order[static_cast<std::size_t>(p)])) return;
+      if (tryInterstitial(order[static_cast<std::size_t>(p)])) return true;
     } catch (const std::exception& e) {
       engine::Log::debug(e.what());
-      return;
+      return false;
     }
   }
+  return false;
 }
 
 bool AdsSequence::tryRewarded(Rewarded code) {

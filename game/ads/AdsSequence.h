@@ -72,7 +72,8 @@ class AdsSequence : public engine::Component {
   void AdsIdsInit(const std::vector<std::string>& id);
   void AdsIdsInit_withoutNet();
 
-  void ShowInterstitialAds(int S_no);
+  // True when an interstitial went on screen.
+  bool ShowInterstitialAds(int S_no);
   void ShowRewardedAds(int i);
   void ShowBannerAds(int i);
   void DestroyBannerAds();

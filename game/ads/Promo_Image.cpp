@@ -84,13 +84,21 @@ engine::Sequence Promo_Image::GetTexture() {
   }
 }
 
+std::optional<std::filesystem::path> Promo_Image::imagePath(const std::string& name) {
+  auto plain = engine::DataDirectory::plainFileName(name);
+  if (!plain) return std::nullopt;
+  return engine::DataDirectory::path() / kImageFolder / *plain;
+}
+
 bool Promo_Image::SaveTexture(const engine::Bitmap& texture, const std::string& imgname) {
   engine::Log::debug(imgname);
-  auto path = engine::DataDirectory::fileFor(imgname);
+  auto path = imagePath(imgname);
   if (!path) {
     engine::Log::warning("Promotion picture has no usable file name; not kept");
     return false;
   }
+  std::error_code made;
+  std::filesystem::create_directories(path->parent_path(), made);
   std::string error;
   if (!engine::nrbf::writeFileAtomically(*path, texture.encodePng(), &error)) {
     engine::Log::warning("Promotion picture not kept: " + error);
@@ -100,8 +108,8 @@ bool Promo_Image::SaveTexture(const engine::Bitmap& texture, const std::string& 
 }
 
 std::shared_ptr<const engine::Bitmap> Promo_Image::LoadSprite(const std::string& name) {
-  // The name comes back from the preference store; it still has to stay inside the data directory.
-  auto path = engine::DataDirectory::fileFor(name);
+  // The name comes back from the preference store; it still has to stay inside the pictures' folder.
+  auto path = imagePath(name);
   std::error_code ec;
   if (!path || !std::filesystem::is_regular_file(*path, ec)) return nullptr;
   auto bytes = engine::nrbf::readFileBytes(*path, nullptr, kMaxImageBytes * 4);

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstddef>
+#include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +25,9 @@ class Promo_Image : public engine::Component {
  public:
   // Promotion pictures are small; a larger download or file is not one of ours.
   static constexpr std::size_t kMaxImageBytes = 4u << 20;
+  // The pictures' own folder in the data directory: a downloaded name can never be that of a save, the
+  // preference store or any other file of the game.
+  static constexpr const char* kImageFolder = "promo";
 
   // The pop-up picture; its object is shown and hidden, and its button calls "playLink" on this
   // component's object. Keep this component off the picture's object, which is hidden at start.
@@ -48,11 +53,14 @@ class Promo_Image : public engine::Component {
   // The pop-up button's action; the argument is not used.
   void playLink(const std::string& link);
 
-  // Writes `texture` as a PNG file of the data directory named `imgname`, replacing one of that name.
-  // False (logged) when the name is no plain file name or the file cannot be written.
+  // Writes `texture` as a PNG file named `imgname` in the pictures' folder of the data directory,
+  // replacing one of that name. False (logged) when the name is no plain file name or the file cannot
+  // be written.
   static bool SaveTexture(const engine::Bitmap& texture, const std::string& imgname);
-  // The picture of the data directory's file `name`, or null when there is none or it is no picture.
+  // The picture kept under `name` in the pictures' folder, or null when there is none or it is no picture.
   static std::shared_ptr<const engine::Bitmap> LoadSprite(const std::string& name);
+  // Where a picture of that plain name is kept; nothing for a name that is not plain.
+  static std::optional<std::filesystem::path> imagePath(const std::string& name);
   engine::Sequence GetTexture();
 
   // Preference keys of entry n.

@@ -17,6 +17,7 @@
 #include "engine/ui/Localize.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "game/ads/InterstitialPlacement.h"
 #include "game/ads/ShowNativeBanner.h"
 #include "game/ads/adAvailable.h"
 #include "game/levelplay/UIManager.h"
@@ -136,13 +137,16 @@ void buildPanels(engine::Object& gameplay, engine::Object& root, UIManager& ui, 
       .addComponent<BackButton>();
   settingsButton(paused, root, {0.0f, 15.0f}, {300.0f, 70.0f});
   action(paused, root, "btnRestart", {0.0f, -70.0f}, {300.0f, 70.0f}, kButton, "Restart", "Restart");
-  action(paused, root, "btnMainMenu", {0.0f, -155.0f}, {300.0f, 70.0f}, kButton, "MainMenu", "MainMenu");
+  action(paused, root, "btnMainMenu", {0.0f, -155.0f}, {300.0f, 70.0f}, kButton, "MainMenu", "MainMenu")
+      .onClick.addCall(root, "InterstitialOnLeave");
 
   engine::Object& over = panel(gameplay, uinames::kGameOverPanel, {640.0f, 400.0f}, "LevelFailed");
   widgets::image(over, "CoinIcon", {-60.0f, 30.0f}, {40.0f, 40.0f}, kGold, "coin");
   ui.txtFailCash = widgets::label(over, "txtFailCash", {40.0f, 30.0f}, {200.0f, 60.0f}, "", 40);
   ui.btnSkipLevel =
       action(over, root, "btnSkipLevel", {-150.0f, -110.0f}, {260.0f, 70.0f}, kGold, "SkipLevel", "SkipLevel").object();
+  // Offered only while a network has a video ready, like the multiplied coins.
+  ui.btnSkipLevel->addComponent<adAvailable>();
   action(over, root, "btnRetry", {150.0f, -110.0f}, {260.0f, 70.0f}, kButton, "Restart", "Restart");
 
   engine::Object& complete = panel(gameplay, uinames::kLevelCompletePanel, {640.0f, 400.0f}, "LevelComplete");
@@ -182,6 +186,11 @@ void wireEvents(UIManager& ui, engine::Object& root, const std::vector<engine::O
   hide(ui.EventLevelUp, uinames::kRatingPanel);
   show(ui.EventLevelUp, uinames::kLevelCompletePanel);
   show(ui.EventLevelUpRate, uinames::kRatingPanel);
+  // An interstitial comes after the result is on screen. The rating prompt's close raises EventLevelUp
+  // again; the minute between interstitials keeps that from showing a second one.
+  ui.EventGameOver.addCall(root, "InterstitialOnFailure");
+  ui.EventLevelUp.addCall(root, "InterstitialOnSuccess");
+  ui.EventLevelUpRate.addCall(root, "InterstitialOnSuccess");
 }
 
 }  // namespace
@@ -190,6 +199,7 @@ void buildUiManagerTemplate(engine::Object& root) {
   root.addComponent<engine::Canvas>().setSortOrder(kSortOrder);
   root.addComponent<engine::RectTransform>();
   UIManager& ui = root.addComponent<UIManager>();
+  root.addComponent<InterstitialPlacement>();
 
   ui.AudioMaster = std::make_shared<engine::AudioMixer>("Master");
   ui.AudioMaster->exposeParameter("MusicVol", 0.0f);

@@ -19,6 +19,7 @@
 #include "game/ads/Reader.h"
 #include "game/ads/ShowNativeBanner.h"
 #include "tests/ads/AdsFixture.h"
+#include "tests/support/GameProcess.h"
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/TempDir.h"
 
@@ -26,6 +27,8 @@ namespace mechshift {
 namespace {
 
 using testing::httpResponse;
+using testing::readFile;
+using testing::writeFile;
 using testing::LoopbackServer;
 
 engine::Bitmap picture(int width, int height, engine::Bitmap::Rgba colour) {
@@ -59,6 +62,7 @@ class PromoImageTest : public testing::AdsTest {
   }
 
   std::filesystem::path dataDir() const { return temp / "data"; }
+  std::filesystem::path promoDir() const { return dataDir() / Promo_Image::kImageFolder; }
 
   // A pop-up with its picture on a child whose button is wired to "playLink", started and hidden.
   Promo_Image& popUp() {
@@ -109,7 +113,7 @@ TEST_F(PromoImageTest, DownloadsKeepTheFirstCopyOfEachPictureAsPng) {
   // Kept under the address's last part, as PNG whatever the address says.
   EXPECT_EQ(engine::Prefs::getString("ImageName_0"), "game-a.jpg");
   EXPECT_TRUE(log.contains("game-a.jpg"));
-  auto bytes = engine::nrbf::readFileBytes(dataDir() / "game-a.jpg");
+  auto bytes = engine::nrbf::readFileBytes(promoDir() / "game-a.jpg");
   ASSERT_TRUE(bytes);
   EXPECT_EQ((*bytes)[1], 'P');
   auto kept = engine::Bitmap::decode(*bytes);
@@ -126,7 +130,7 @@ TEST_F(PromoImageTest, DownloadsKeepTheFirstCopyOfEachPictureAsPng) {
   finishDownloads();
   EXPECT_EQ(newer.requests().size(), 1u);
   EXPECT_EQ(engine::Prefs::getString("ImageName_0"), "game-a.jpg");
-  EXPECT_FALSE(std::filesystem::exists(dataDir() / "game-a-v2.png"));
+  EXPECT_FALSE(std::filesystem::exists(promoDir() / "game-a-v2.png"));
   EXPECT_EQ(Promo_Image::LoadSprite("game-a.jpg")->pixel(0, 0), kRed);
 }
 
@@ -142,7 +146,7 @@ TEST_F(PromoImageTest, DownloadedAndStoredNamesNeverLeaveTheDataDirectory) {
   for (int entry : {0, 1, 2}) EXPECT_EQ(engine::Prefs::getString(Promo_Image::imageNameKey(entry), "unset"), "unset");
   // An encoded separator is just a character of a plain name.
   EXPECT_EQ(engine::Prefs::getString("ImageName_3"), "..%2F..%2Fescape.png");
-  EXPECT_TRUE(std::filesystem::exists(dataDir() / "..%2F..%2Fescape.png"));
+  EXPECT_TRUE(std::filesystem::exists(promoDir() / "..%2F..%2Fescape.png"));
   EXPECT_FALSE(std::filesystem::exists(temp / "escape.png"));
   for (const auto& entry : std::filesystem::directory_iterator(temp.path()))
     EXPECT_EQ(entry.path().filename(), "data") << "written outside the data directory";
@@ -153,8 +157,32 @@ TEST_F(PromoImageTest, DownloadedAndStoredNamesNeverLeaveTheDataDirectory) {
   EXPECT_FALSE(Promo_Image::SaveTexture(picture(1, 1, kBlue), ".."));
   EXPECT_FALSE(Promo_Image::LoadSprite(""));
   // Something that is not a picture is no sprite.
-  ASSERT_TRUE(engine::nrbf::writeFileAtomically(dataDir() / "junk.png", std::vector<std::uint8_t>{'n', 'o'}));
+  ASSERT_TRUE(engine::nrbf::writeFileAtomically(promoDir() / "junk.png", std::vector<std::uint8_t>{'n', 'o'}));
   EXPECT_FALSE(Promo_Image::LoadSprite("junk.png"));
+}
+
+TEST_F(PromoImageTest, PicturesNamedLikeTheGamesOwnFilesLeaveThemUntouched) {
+  const std::vector<std::string> own = {"LevelData.dat", "player.dat", "prefs.sqlite"};
+  for (const std::string& name : own) writeFile(dataDir() / name, "the game's own " + name);
+  LoopbackServer pictures(pngResponse(picture(1, 1, kRed)));
+  auto& promo = popUp();
+  std::vector<std::string> stores, images;
+  for (const char* name : {"LevelData.dat", "player.dat", "prefs.sqlite", "../x"}) {
+    stores.push_back("https://store.example/" + std::to_string(stores.size()));
+    images.push_back(pictures.url(std::string("/promo/") + name));
+  }
+  ASSERT_TRUE(promo.PromoLinks(stores, images));
+  finishDownloads();
+  for (const std::string& name : own) EXPECT_EQ(readFile(dataDir() / name), "the game's own " + name) << name;
+  // The save-like names are kept as pictures in their own folder, and show.
+  for (const char* name : {"LevelData.dat", "player.dat"}) {
+    auto sprite = Promo_Image::LoadSprite(name);
+    ASSERT_TRUE(sprite) << name;
+    EXPECT_EQ(sprite->pixel(0, 0), kRed) << name;
+  }
+  EXPECT_TRUE(std::filesystem::exists(promoDir() / "x"));
+  EXPECT_FALSE(std::filesystem::exists(temp / "x"));
+  EXPECT_FALSE(std::filesystem::exists(dataDir() / "x"));
 }
 
 TEST_F(PromoImageTest, ShortImageListFillsUpToTheGapAndDownloadsNothing) {
