@@ -50,10 +50,11 @@ ParticleSettings fireball(float scale) {
   s.radius = 0.6f * scale;
   s.gravity = {0.0f, 3.0f, 0.0f};
   s.drag = 2.5f;
-  s.startSize = 1.6f * scale;
-  s.endSize = 3.2f * scale;
-  s.startColour = {1.0f, 0.85f, 0.4f, 1.0f};
-  s.endColour = {0.9f, 0.2f, 0.02f, 0.0f};
+  s.startSize = 2.4f * scale;
+  s.endSize = 4.5f * scale;
+  // Many overlap, so each adds only part of its light: the ball glows orange rather than washing out.
+  s.startColour = {1.0f, 0.62f, 0.2f, 0.45f};
+  s.endColour = {0.8f, 0.12f, 0.02f, 0.0f};
   return s;
 }
 

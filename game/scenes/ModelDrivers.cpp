@@ -147,6 +147,11 @@ void TurretAim::lateUpdate() {
   }
 }
 
+void Turntable::update() {
+  glm::vec3 e = transform().localEulerAngles();
+  transform().setLocalEulerAngles({e.x, std::fmod(e.y + degreesPerSecond * engine::Time::deltaTime(), 360.0f), e.z});
+}
+
 namespace sceneModels {
 
 engine::Object& attach(engine::Object& owner, std::string_view model, ModelClipDriver::Kind kind,

@@ -56,6 +56,13 @@ class TurretAim : public engine::Component {
   engine::Handle<engine::Object> barrel_;
 };
 
+// Turns its object about +Y at a steady pace (the store's preview stage).
+class Turntable : public engine::Component {
+ public:
+  float degreesPerSecond = 30.0f;
+  void update() override;
+};
+
 namespace sceneModels {
 
 // Puts the named model under `owner` as a child called "Model", drawn with `paint` on its painted parts,

@@ -8,8 +8,6 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
-#include "engine/render/Mesh.h"
-#include "engine/render/MeshRenderer.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -18,6 +16,7 @@
 #include "game/scenes/BackButton.h"
 #include "game/scenes/ProgressionScenes.h"
 #include "game/scenes/SceneSound.h"
+#include "game/scenes/ModelDrivers.h"
 #include "game/scenes/SceneWidgets.h"
 
 namespace mechshift {
@@ -41,22 +40,6 @@ constexpr Appearance kAppearances[] = {
     {"SkinCobalt", {0.15f, 0.35f, 0.85f, 1.0f}},
 };
 
-// A blocky stand-in robot: body, head and limbs in one mesh.
-std::shared_ptr<const engine::Mesh> robotMesh() {
-  static const auto mesh = [] {
-    const auto body = engine::Mesh::box({1.0f, 1.2f, 0.6f});
-    const auto head = engine::Mesh::box({0.6f, 0.5f, 0.5f});
-    const auto arm = engine::Mesh::box({0.3f, 1.1f, 0.3f});
-    const auto leg = engine::Mesh::box({0.35f, 1.1f, 0.35f});
-    const auto at = [](glm::vec3 p) { return glm::translate(glm::mat4(1.0f), p); };
-    return std::make_shared<const engine::Mesh>(engine::Mesh::merge(
-        {{&body, at({0, 1.75f, 0})}, {&head, at({0, 2.65f, 0})}, {&arm, at({-0.7f, 1.75f, 0})},
-         {&arm, at({0.7f, 1.75f, 0})}, {&leg, at({-0.25f, 0.55f, 0})}, {&leg, at({0.25f, 0.55f, 0})}},
-        "StoreRobot"));
-  }();
-  return mesh;
-}
-
 void buildStage(engine::Scene& scene, inappurchase& store) {
   auto& cameraObject = scene.createObject("StoreCamera");
   cameraObject.setTag(engine::Camera::kMainCameraTag);
@@ -67,13 +50,16 @@ void buildStage(engine::Scene& scene, inappurchase& store) {
   light.addComponent<engine::Light>();
 
   auto& stage = scene.createObject("StoreStage");
+  // The preview turns slowly so the whole paint job shows; it starts facing the camera.
+  stage.transform().setEulerAngles({0.0f, 160.0f, 0.0f});
+  stage.addComponent<Turntable>().degreesPerSecond = 25.0f;
   store.PlayerData.clear();
   for (const auto& appearance : kAppearances) {
     auto& model = scene.createObject(appearance.name, &stage);
     auto material = std::make_shared<engine::Material>(std::string(appearance.name) + "Paint");
     material->setColor(appearance.paint);
-    model.addComponent<engine::MeshRenderer>(robotMesh(), material);
-    model.transform().setEulerAngles({0.0f, 180.0f, 0.0f});
+    sceneModels::attach(model, "Robot", ModelClipDriver::Kind::Humanoid, material);
+    model.transform().setLocalScale(glm::vec3(1.55f));
     // Only the first one shows when the store opens.
     model.setActive(store.PlayerData.empty());
     store.PlayerData.push_back({&model});
