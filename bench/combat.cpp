@@ -16,6 +16,7 @@
 #include "engine/platform/Prefs.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/UiInput.h"
+#include "game/levelplay/GameManager.h"
 #include "game/player/DamageController.h"
 #include "game/player/Projectile.h"
 #include "game/player/ProjectileMover.h"
@@ -99,8 +100,11 @@ void BM_LevelOneFight(benchmark::State& state) {
   }
   input.releaseAll();
   frameCounter(state);
+  // What the fight had come to by the end: enemies still standing, and whether the form fell.
+  state.counters["enemies_left"] = static_cast<double>(engine::Find::allWithTag("Enemy").size());
+  state.counters["level_failed"] = mechshift::GameManager::levelFailInProgress ? 1.0 : 0.0;
 }
-BENCHMARK(BM_LevelOneFight)->Arg(0)->Arg(1)->Iterations(1200)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LevelOneFight)->Arg(0)->Arg(1)->Iterations(600)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
