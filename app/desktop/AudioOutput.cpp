@@ -10,7 +10,7 @@ AudioOutput::AudioOutput(engine::AudioSystem& system) : system_(system) {
   std::string reason;
   device_ = engine::AlDevice::openDefault(&reason);
   if (!device_) {
-    engine::Log::debug("No sound device (" + reason + "): the game plays silently");
+    engine::Log::debug("No sound output (" + reason + "); the game plays silently");
     return;
   }
   mixer_ = std::make_unique<engine::AlMixer>();
