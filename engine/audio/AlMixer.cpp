@@ -24,7 +24,10 @@ float gainOf(const AudioSource& source, float volumeScale) {
 }  // namespace
 
 AlMixer::AlMixer(std::size_t voices) : voices_(voices) {
-  for (Voice& voice : voices_) alGenSources(1, &voice.id);
+  for (Voice& voice : voices_) {
+    alGenSources(1, &voice.id);
+    alGenBuffers(kStreamBuffers, voice.streamBuffers.data());
+  }
 }
 
 AlMixer::~AlMixer() {
@@ -32,6 +35,7 @@ AlMixer::~AlMixer() {
     alSourceStop(voice.id);
     alSourcei(voice.id, AL_BUFFER, 0);
     alDeleteSources(1, &voice.id);
+    alDeleteBuffers(kStreamBuffers, voice.streamBuffers.data());
   }
   for (auto& [key, entry] : buffers_) alDeleteBuffers(1, &entry.second);
 }
@@ -79,10 +83,60 @@ AlMixer::Voice* AlMixer::voiceFor(int priority) {
 
 void AlMixer::release(Voice& voice) {
   alSourceStop(voice.id);
+  // Also takes every queued stream buffer off the source.
   alSourcei(voice.id, AL_BUFFER, 0);
   voice.busy = false;
   voice.owner = nullptr;
   voice.clip.reset();
+  voice.stream.reset();
+}
+
+bool AlMixer::refill(Voice& voice, unsigned buffer) {
+  SoundStream& stream = *voice.stream;
+  const int channels = stream.channels();
+  scratch_.resize(static_cast<std::size_t>(kStreamFrames * channels));
+  const int frames = stream.read(scratch_.data(), kStreamFrames, voice.looping);
+  if (frames <= 0) return false;
+  const bool mono = voice.streamMono && channels == 2;
+  if (mono)
+    for (int i = 0; i < frames; ++i)
+      scratch_[static_cast<std::size_t>(i)] =
+          static_cast<std::int16_t>((scratch_[2 * static_cast<std::size_t>(i)] + scratch_[2 * static_cast<std::size_t>(i) + 1]) / 2);
+  const int outChannels = mono ? 1 : channels;
+  alBufferData(buffer, outChannels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16, scratch_.data(),
+               static_cast<ALsizei>(frames * outChannels * 2), stream.sampleRate());
+  return true;
+}
+
+bool AlMixer::startStream(Voice& voice, const AudioClip& clip, bool mono) {
+  voice.stream = SoundStream::open(clip.streamFrom);
+  if (!voice.stream) return false;
+  voice.streamMono = mono;
+  alSourcei(voice.id, AL_BUFFER, 0);
+  int queued = 0;
+  for (unsigned buffer : voice.streamBuffers) {
+    if (!refill(voice, buffer)) break;
+    alSourceQueueBuffers(voice.id, 1, &buffer);
+    ++queued;
+  }
+  return queued > 0;
+}
+
+bool AlMixer::serviceStream(Voice& voice) {
+  ALint processed = 0;
+  alGetSourcei(voice.id, AL_BUFFERS_PROCESSED, &processed);
+  for (; processed > 0; --processed) {
+    ALuint buffer = 0;
+    alSourceUnqueueBuffers(voice.id, 1, &buffer);
+    if (refill(voice, buffer)) alSourceQueueBuffers(voice.id, 1, &buffer);
+  }
+  ALint queued = 0, state = AL_STOPPED;
+  alGetSourcei(voice.id, AL_BUFFERS_QUEUED, &queued);
+  alGetSourcei(voice.id, AL_SOURCE_STATE, &state);
+  if (queued == 0) return false;
+  // A frame slower than the queue lets the source run dry; it carries on where the data is.
+  if (state == AL_STOPPED && !voice.heldByPause) alSourcePlay(voice.id);
+  return true;
 }
 
 void AlMixer::start(const StartedSound& sound, bool gamePaused) {
@@ -108,7 +162,14 @@ void AlMixer::start(const StartedSound& sound, bool gamePaused) {
   voice->order = nextOrder_++;
 
   const bool spatial = positional(*source);
-  alSourcei(voice->id, AL_BUFFER, static_cast<ALint>(bufferFor(clip, spatial)));
+  if (clip->streamed()) {
+    if (!startStream(*voice, *clip, spatial)) {
+      release(*voice);
+      return;
+    }
+  } else {
+    alSourcei(voice->id, AL_BUFFER, static_cast<ALint>(bufferFor(clip, spatial)));
+  }
   alSourcei(voice->id, AL_SOURCE_RELATIVE, spatial ? AL_FALSE : AL_TRUE);
   alSourcef(voice->id, AL_REFERENCE_DISTANCE, std::max(source->minDistance, 0.01f));
   alSourcef(voice->id, AL_MAX_DISTANCE, std::max(source->maxDistance, source->minDistance));
@@ -130,7 +191,8 @@ void AlMixer::follow(Voice& voice, bool gamePaused) {
     alSourcef(voice.id, AL_GAIN, gainOf(*owner, voice.volumeScale));
     alSourcef(voice.id, AL_PITCH, std::clamp(owner->pitch, 0.05f, 4.0f));
     if (!voice.oneShot) voice.looping = owner->loop;
-    alSourcei(voice.id, AL_LOOPING, voice.looping ? AL_TRUE : AL_FALSE);
+    // A stream loops by reading its file again; the source itself only ever plays its queue once.
+    alSourcei(voice.id, AL_LOOPING, voice.looping && !voice.stream ? AL_TRUE : AL_FALSE);
     if (positional(*owner)) {
       glm::vec3 p = toAl(owner->transform().position());
       alSource3f(voice.id, AL_POSITION, p.x, p.y, p.z);
@@ -158,7 +220,12 @@ void AlMixer::mix(const std::vector<StartedSound>& started, const ListenerPose& 
 
   for (Voice& voice : voices_) {
     if (!voice.busy) continue;
-    if (!voice.heldByPause) {
+    if (voice.stream) {
+      if (!serviceStream(voice)) {
+        release(voice);
+        continue;
+      }
+    } else if (!voice.heldByPause) {
       ALint state = AL_STOPPED;
       alGetSourcei(voice.id, AL_SOURCE_STATE, &state);
       if (state == AL_STOPPED) {

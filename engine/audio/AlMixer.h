@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "engine/audio/AudioSystem.h"
+#include "engine/audio/SoundFile.h"
 
 namespace engine {
 
@@ -14,10 +16,15 @@ namespace engine {
 // sound, following its object and its source's volume, pitch and mixer group, positional sources heard
 // from the listener. Voices are few; when all are busy the least important sound (highest priority
 // number, then the oldest) gives way, and a new sound less important than every playing one is dropped,
-// so a fight full of explosions never cuts the music.
+// so a fight full of explosions never cuts the music. Streamed clips play from a short queue of buffers
+// refilled every frame, the file wrapping to its start for a loop, so long music costs little memory and
+// still loops without a gap.
 class AlMixer {
  public:
   static constexpr std::size_t kDefaultVoices = 32;
+  static constexpr int kStreamBuffers = 4;
+  // Frames per stream buffer: four of them hold about 1.5 s at 22 kHz, more than a slow frame needs.
+  static constexpr int kStreamFrames = 8192;
 
   explicit AlMixer(std::size_t voices = kDefaultVoices);
   ~AlMixer();
@@ -43,17 +50,25 @@ class AlMixer {
     int stopCount = 0;
     std::uint64_t order = 0;
     bool busy = false;
+    std::unique_ptr<SoundStream> stream;
+    bool streamMono = false;
+    std::array<unsigned, kStreamBuffers> streamBuffers{};
   };
 
   void start(const StartedSound& sound, bool gamePaused);
   Voice* voiceFor(int priority);
   void follow(Voice& voice, bool gamePaused);
   void release(Voice& voice);
+  bool startStream(Voice& voice, const AudioClip& clip, bool mono);
+  bool refill(Voice& voice, unsigned buffer);
+  // Requeues what the voice has played; false once a stream that does not loop has run out.
+  bool serviceStream(Voice& voice);
   unsigned bufferFor(const std::shared_ptr<AudioClip>& clip, bool mono);
 
   std::vector<Voice> voices_;
   std::map<std::pair<const AudioClip*, bool>, std::pair<std::shared_ptr<AudioClip>, unsigned>> buffers_;
   std::uint64_t nextOrder_ = 0;
+  std::vector<std::int16_t> scratch_;
 };
 
 }  // namespace engine

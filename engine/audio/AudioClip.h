@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -8,16 +9,19 @@
 namespace engine {
 
 // A sound asset: its name, its length in seconds and, when it came from a sound file, its samples
-// (16-bit, interleaved). A clip without samples is silent but still lasts its length, so game code that
-// waits for a sound to end behaves the same with or without a sound file.
+// (16-bit, interleaved) or, for a long one (music), the file it is streamed from while it plays. A clip
+// without either is silent but still lasts its length, so game code that waits for a sound to end
+// behaves the same with or without a sound file.
 struct AudioClip {
   std::string name;
   float length = 1.0f;
   int sampleRate = 0;
   int channels = 0;
   std::vector<std::int16_t> samples;
+  std::filesystem::path streamFrom;
 
-  bool audible() const { return sampleRate > 0 && channels > 0 && !samples.empty(); }
+  bool streamed() const { return !streamFrom.empty(); }
+  bool audible() const { return sampleRate > 0 && channels > 0 && (!samples.empty() || streamed()); }
   std::size_t frames() const { return channels > 0 ? samples.size() / static_cast<std::size_t>(channels) : 0; }
 
   static std::shared_ptr<AudioClip> make(std::string name, float length) {

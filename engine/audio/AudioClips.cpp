@@ -35,7 +35,7 @@ void AudioClips::read(AudioClip& clip) const {
       std::error_code missing;
       if (!std::filesystem::is_regular_file(path, missing)) continue;
       std::string error;
-      if (auto loaded = SoundFile::read(path, name, &error)) {
+      if (auto loaded = SoundFile::read(path, name, &error, streamAbove_)) {
         clip = std::move(*loaded);
         return;
       }

@@ -24,6 +24,10 @@ class AudioClips : public EngineSystem {
  public:
   static constexpr int kFrameOrder = FrameOrder::kAudioClips;
   static constexpr float kSilentLength = 0.0f;
+  // Files longer than this many seconds (music) are streamed while they play, not kept in memory.
+  static constexpr float kStreamAbove = 8.0f;
+
+  void setStreamAbove(float seconds) { streamAbove_ = seconds; }
 
   // Folders searched in order; every clip handed out so far is read again from them.
   void setFolders(std::vector<std::filesystem::path> folders);
@@ -37,6 +41,7 @@ class AudioClips : public EngineSystem {
   void read(AudioClip& clip) const;
 
   std::vector<std::filesystem::path> folders_;
+  float streamAbove_ = kStreamAbove;
   std::map<std::string, std::shared_ptr<AudioClip>, std::less<>> cache_;
 };
 

@@ -4,7 +4,8 @@
 
 namespace engine {
 
-std::shared_ptr<AudioClip> SoundFile::read(const std::filesystem::path& path, std::string name, std::string* error) {
+std::shared_ptr<AudioClip> SoundFile::read(const std::filesystem::path& path, std::string name, std::string* error,
+                                           float streamAbove) {
   SF_INFO info{};
   SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
   if (!file) {
@@ -20,6 +21,21 @@ std::shared_ptr<AudioClip> SoundFile::read(const std::filesystem::path& path, st
   }
   clip->sampleRate = info.samplerate;
   clip->channels = info.channels;
+  const float seconds = static_cast<float>(info.frames) / static_cast<float>(info.samplerate);
+  if (streamAbove > 0.0f && seconds > streamAbove) {
+    // Checked by decoding its first block, so a file that only looks like sound is refused now, not
+    // when it is first played.
+    std::int16_t probe[256];
+    const bool decodes = sf_readf_short(file, probe, 256 / info.channels) > 0;
+    sf_close(file);
+    if (!decodes) {
+      if (error) *error = "no samples could be decoded";
+      return nullptr;
+    }
+    clip->length = seconds;
+    clip->streamFrom = path;
+    return clip;
+  }
   clip->samples.resize(static_cast<std::size_t>(info.frames) * static_cast<std::size_t>(info.channels));
   sf_count_t got = sf_readf_short(file, clip->samples.data(), info.frames);
   sf_close(file);
@@ -49,6 +65,38 @@ bool SoundFile::writeWav(const std::filesystem::path& path, int sampleRate, int 
   if (!ok && error) *error = sf_strerror(file);
   sf_close(file);
   return ok;
+}
+
+std::unique_ptr<SoundStream> SoundStream::open(const std::filesystem::path& path) {
+  SF_INFO info{};
+  SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+  if (!file) return nullptr;
+  if (info.channels < 1 || info.channels > 2 || info.samplerate <= 0) {
+    sf_close(file);
+    return nullptr;
+  }
+  return std::unique_ptr<SoundStream>(new SoundStream(file, info.channels, info.samplerate));
+}
+
+SoundStream::~SoundStream() { sf_close(static_cast<SNDFILE*>(file_)); }
+
+int SoundStream::read(std::int16_t* out, int frames, bool loop) {
+  auto* file = static_cast<SNDFILE*>(file_);
+  int filled = 0;
+  bool rewound = false;
+  while (filled < frames) {
+    sf_count_t got = sf_readf_short(file, out + static_cast<std::ptrdiff_t>(filled) * channels_, frames - filled);
+    if (got > 0) {
+      filled += static_cast<int>(got);
+      rewound = false;
+      continue;
+    }
+    // At the end: a loop carries straight on from the start, sample for sample, so there is no gap. A
+    // file that gives nothing even from its start is not looped forever.
+    if (!loop || rewound || sf_seek(file, 0, SEEK_SET) < 0) break;
+    rewound = true;
+  }
+  return filled;
 }
 
 }  // namespace engine

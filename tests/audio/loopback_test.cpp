@@ -7,10 +7,13 @@
 
 #include "engine/audio/AlDevice.h"
 #include "engine/audio/AlMixer.h"
+#include "engine/audio/AudioClips.h"
+#include "engine/audio/SoundFile.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -99,9 +102,31 @@ class LoopbackTest : public mechshift::testing::EngineTest {
   std::shared_ptr<engine::AudioMixer> mix;
 };
 
-TEST_F(LoopbackTest, MusicLoopsWithoutAGapAndFollowsItsSliderInDecibels) {
+// Music either held in memory or streamed from its file (as long tracks are).
+class MusicLoopTest : public LoopbackTest, public ::testing::WithParamInterface<bool> {
+ protected:
+  std::shared_ptr<engine::AudioClip> loopClip() {
+    auto clip = sineClip("loop", 440.0f, 0.25f);
+    if (!GetParam()) return clip;
+    std::string error;
+    EXPECT_TRUE(engine::SoundFile::writeWav(folder / "loop.wav", kRate, 1, clip->samples, &error)) << error;
+    auto& clips = engine.system<engine::AudioClips>();
+    clips.setStreamAbove(0.1f);
+    clips.setFolders({folder.path()});
+    auto streamed = clips.load("loop");
+    EXPECT_TRUE(streamed->streamed());
+    EXPECT_TRUE(streamed->samples.empty());
+    EXPECT_FLOAT_EQ(streamed->length, 0.25f);
+    return streamed;
+  }
+  mechshift::testing::TempDir folder;
+};
+
+INSTANTIATE_TEST_SUITE_P(InMemoryAndStreamed, MusicLoopTest, ::testing::Bool());
+
+TEST_P(MusicLoopTest, MusicLoopsWithoutAGapAndFollowsItsSliderInDecibels) {
   // A quarter-second loop heard for a second: it wraps four times.
-  auto& music = source("Music", sineClip("loop", 440.0f, 0.25f), "Music");
+  auto& music = source("Music", loopClip(), "Music");
   music.loop = true;
   music.play();
   auto heard = play(1.0);
