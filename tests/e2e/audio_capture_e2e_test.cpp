@@ -52,6 +52,33 @@ Wav readWav(const std::filesystem::path& path) {
   return wav;
 }
 
+double rmsBetween(const Wav& wav, double from, double to) {
+  const std::size_t begin = static_cast<std::size_t>(from * wav.rate) * 2, end = static_cast<std::size_t>(to * wav.rate) * 2;
+  double sum = 0.0;
+  for (std::size_t i = begin; i < end && i < wav.samples.size(); ++i) sum += double(wav.samples[i]) * wav.samples[i];
+  return std::sqrt(sum / double(end - begin)) / 32768.0;
+}
+
+// The stored slider values are decibels on the mixer: the menu music follows the music slider and not
+// the sound slider.
+TEST(AudioCaptureE2e, MenuMusicFollowsTheStoredMusicVolumeInDecibels) {
+  auto menuMusic = [](const char* music, const char* sound) {
+    TempDir tmp, scratch;
+    GameRun run = runBinary(MECHSHIFT_BIN,
+                            {"--headless", "--data-dir", (tmp / "data").string(), "--scene", "MainMenu", "--seconds",
+                             "4", "--pref", std::string("Music=") + music, "--pref", std::string("Sound=") + sound,
+                             "--audio-capture", (tmp / "menu.wav").string()},
+                            scratch.path());
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    return rmsBetween(readWav(tmp / "menu.wav"), 1.5, 4.0);
+  };
+  const double full = menuMusic("0.0", "0.0");
+  ASSERT_GT(full, 0.01) << "the menu music plays a second in";
+  EXPECT_NEAR(menuMusic("-20.0", "0.0") / full, 0.1, 0.005);
+  EXPECT_NEAR(menuMusic("-6.0", "0.0") / full, 0.501, 0.02);
+  EXPECT_NEAR(menuMusic("0.0", "-80.0") / full, 1.0, 0.01);
+}
+
 TEST(AudioCaptureE2e, AFightInLevelOneIsLoudAtShotsAndBlastsWithMusicUnderneath) {
   TempDir tmp, scratch;
   // Through the instruction, forward into the robots, guns, missiles and the power attack.
@@ -93,6 +120,29 @@ TEST(AudioCaptureE2e, AFightInLevelOneIsLoudAtShotsAndBlastsWithMusicUnderneath)
   EXPECT_GT(p90 - p10, 10.0) << "not one flat level: " << p10 << " to " << p90 << " dB";
   EXPECT_GT(playing.back(), -20.0) << "the loudest blasts stand out";
   EXPECT_LT(playing.back(), -1.0) << "and do not clip";
+}
+
+// The pause menu holds every game sound: while paused the capture is the music alone, sample for sample
+// the same as a run whose effects are muted.
+TEST(AudioCaptureE2e, PausedLevelOneIsTheMusicAlone) {
+  auto fight = [](const char* sound) {
+    TempDir tmp, scratch;
+    writeFile(tmp / "pause.replay",
+              "0.5 click btnOk\n1.0 axis Vertical 1 2.5\n1.5 key K 5\n6.6 click btnPause\n10.0 click btnResume\n");
+    GameRun run = runBinary(MECHSHIFT_BIN,
+                            {"--headless", "--data-dir", (tmp / "data").string(), "--scene", "MainScene", "--pref",
+                             "Tutorial=1", "--pref", std::string("Sound=") + sound, "--seconds", "10", "--replay",
+                             (tmp / "pause.replay").string(), "--audio-capture", (tmp / "pause.wav").string()},
+                            scratch.path());
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.err.find("warning"), std::string::npos) << run.err;
+    return readWav(tmp / "pause.wav");
+  };
+  const Wav heard = fight("0.0"), musicOnly = fight("-80.0");
+  EXPECT_GT(rmsBetween(heard, 4.0, 6.5), rmsBetween(musicOnly, 4.0, 6.5) * 1.2) << "the fight is heard over the music";
+  const double paused = rmsBetween(heard, 7.0, 9.9);
+  EXPECT_GT(paused, 0.005) << "the music plays on under the pause menu";
+  EXPECT_NEAR(paused, rmsBetween(musicOnly, 7.0, 9.9), paused * 0.01) << "and nothing else does";
 }
 
 }  // namespace
