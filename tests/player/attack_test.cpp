@@ -430,6 +430,26 @@ TEST_F(AttackLevelTest, APowerAttackEndingDuringTheLevelsEndLeavesTheHudHidden) 
   EXPECT_FALSE(gm->CanvasHUD->enabled());
 }
 
+TEST_F(AttackLevelTest, AnAnimatedPowerAttackShowsItsGunAndGivesTheFormBackAtTheEnd) {
+  play();
+  auto& locomotion = *robot().getComponent<mechshift::BasicBehaviour>();
+  engine::Object& gun = make("Gun", &robot());
+  gun.setActive(false);
+  pc->GunToBeActivated = gun;
+  locomotion.FreezeMovement = true;
+  robot().callOperation("ActivateGun", 0.0f);
+  EXPECT_TRUE(gun.activeSelf());
+  EXPECT_TRUE(pc->inPowerAttack);
+  EXPECT_TRUE(locomotion.FreezeMovement);
+  robot().callOperation("ActivateGun", 2.0f);  // no such step: nothing changes
+  EXPECT_TRUE(gun.activeSelf());
+  EXPECT_TRUE(pc->inPowerAttack);
+  robot().callOperation("ActivateGun", 1.0f);
+  EXPECT_FALSE(gun.activeSelf());
+  EXPECT_FALSE(pc->inPowerAttack);
+  EXPECT_FALSE(locomotion.FreezeMovement);
+}
+
 TEST_F(AttackLevelTest, HoldingKFiresOncePerCoolDownAndNotWhileStoppedOrDead) {
   play();
   auto& input = engine::InputSystem::get();
