@@ -33,6 +33,8 @@ int runInWindow(Options options) {
   window.frameLog = o.frameLog;
   if (auto end = session.replayEndFrame()) window.frameLimit = std::min(window.frameLimit.value_or(*end), *end);
   window.beforeFrame = [&session](long frame) { session.beforeFrame(frame); };
+  // Replays count fixed frames, so a recorded or replayed window session steps like the headless game.
+  if (o.record || o.replay) window.fixedStep = GameSession::kFrameStep;
   int code = DesktopFrontEnd().run(session.engine(), window);
   session.finish();
   return code;

@@ -166,6 +166,7 @@ int DesktopFrontEnd::run(engine::Engine& engine, const DesktopOptions& options) 
     syncScreenSize();
     // The first frame has no previous one to measure from; it counts as one display refresh.
     float step = frame == 1 ? engine::Engine::kDefaultFrameStep : static_cast<float>(start - last);
+    if (options.fixedStep) step = *options.fixedStep;
     if (frame > 1) recorder_.recordFrame(start - last);
     last = start;
     beginFrame();

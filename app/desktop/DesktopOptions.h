@@ -26,6 +26,9 @@ struct DesktopOptions {
   std::optional<long> frameLimit;
   // Stop once this much real time has been played (the frames' measured steps added up).
   std::optional<double> secondsLimit;
+  // Step every frame by this much game time instead of the measured frame time: a session that is
+  // recorded or plays a replay then plays the same frames as the headless game does.
+  std::optional<float> fixedStep;
   // Asked once per frame; true ends the session (Ctrl+C from the terminal).
   std::function<bool()> stopRequested;
   // Called with the frame's number (from 1) just before it is stepped, after the window's own input has
