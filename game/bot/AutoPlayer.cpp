@@ -112,7 +112,9 @@ void AutoPlayer::menus(double now) {
   // A player takes a moment to read each screen before clicking.
   if (now < nextClick_) return;
   const std::string levelButton = "LevelSelection/LevelGrid/" + std::to_string(level_);
-  for (const std::string& target : {std::string("UIManager/Gameplay/instructionPanel/btnOk"), levelButton,
+  // The first level of a new player opens the tutorial: the bot reads it through, step by step.
+  for (const std::string& target : {std::string("UIManager/Gameplay/instructionPanel/btnOk"),
+                                    std::string("TutorialCanvas/TutorialPanel/btnTutorialNext"), levelButton,
                                     std::string("UIManager/MainMenu/btnPlay"),
                                     std::string("UIManager/Gameplay/pausePanel/btnResume")}) {
     if (!Eyes::shown(target)) continue;

@@ -25,7 +25,8 @@ struct LevelStats {
 // never calls into the game's components and draws nothing from the game's random generator: its own
 // choices come from a generator seeded from the run's seed.
 //
-// In the menus it clicks Play and the level's button, confirms the instruction, then fights: it steers
+// In the menus it clicks Play and the level's button, reads a new player's tutorial through with its Next
+// button, confirms the instruction, then fights: it steers
 // towards the nearest enemy the radar shows that the level still needs, fires while the aim assist has
 // one locked, sends missiles and power attacks, turns to a flying form when only jets are left and back
 // to the robot for ground targets, and backs off when its health runs low. Two seconds after the result

@@ -43,14 +43,14 @@ class AutoplayE2e : public ::testing::Test {
     return json::parse(readFile(fs::path(MECHSHIFT_SOURCE_DIR) / "content" / "levels.json"))["levels"].size();
   }
 
-  // The bot plays level `level` from the first screen, in `data`.
+  // The bot plays level `level` from the first screen, in `data` (a new player's first level starts with
+  // the tutorial, which the bot reads through).
   Outcome play(int level, const fs::path& data, std::vector<std::string> extra = {}) {
     const fs::path report = tmp / ("report" + std::to_string(level) + ".json");
     const fs::path log = tmp / ("log" + std::to_string(level) + ".txt");
     std::vector<std::string> args{"--headless", "--autoplay", "--data-dir", data.string(), "--seed",
-                                  std::to_string(level), "--pref", "Tutorial=1", "--pref",
-                                  "CurrentLevel=" + std::to_string(level), "--report", report.string(), "--log",
-                                  log.string(), "--hash-every", "60"};
+                                  std::to_string(level), "--pref", "CurrentLevel=" + std::to_string(level),
+                                  "--report", report.string(), "--log", log.string(), "--hash-every", "60"};
     args.insert(args.end(), extra.begin(), extra.end());
     const auto started = std::chrono::steady_clock::now();
     GameRun run = runBinary(MECHSHIFT_BIN, args, tmp.path());
@@ -122,8 +122,8 @@ TEST_F(AutoplayE2e, TheBotsRecordedRunPlaysBackToTheSameReportAndHashes) {
   const fs::path report = tmp / "replayed.json", log = tmp / "replayed.txt";
   GameRun run = runBinary(MECHSHIFT_BIN,
                           {"--headless", "--data-dir", (tmp / "replayed").string(), "--seed", "1", "--pref",
-                           "Tutorial=1", "--pref", "CurrentLevel=1", "--replay", recording.string(), "--report",
-                           report.string(), "--log", log.string(), "--hash-every", "60"},
+                           "CurrentLevel=1", "--replay", recording.string(), "--report", report.string(), "--log",
+                           log.string(), "--hash-every", "60"},
                           tmp.path());
   ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(json::parse(readFile(report)), bot.report);
