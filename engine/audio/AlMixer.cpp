@@ -16,8 +16,9 @@ glm::vec3 toAl(glm::vec3 v) { return {v.x, v.y, -v.z}; }
 
 bool positional(const AudioSource& source) { return source.spatialBlend >= 0.5f; }
 
-float gainOf(const AudioSource& source, float volumeScale) {
-  float group = source.outputMixer ? source.outputMixer->groupGain(source.outputGroup) : 1.0f;
+float gainOf(const AudioSource& source, float volumeScale, const AudioMixer* fallback) {
+  const AudioMixer* mixer = source.outputMixer ? source.outputMixer.get() : fallback;
+  float group = mixer ? mixer->groupGain(source.outputGroup) : 1.0f;
   return std::max(0.0f, source.volume * volumeScale * group);
 }
 
@@ -188,7 +189,7 @@ void AlMixer::follow(Voice& voice, bool gamePaused) {
              (!voice.oneShot && !owner->isPlaying())) {
     release(voice);
   } else {
-    alSourcef(voice.id, AL_GAIN, gainOf(*owner, voice.volumeScale));
+    alSourcef(voice.id, AL_GAIN, gainOf(*owner, voice.volumeScale, fallback_));
     alSourcef(voice.id, AL_PITCH, std::clamp(owner->pitch, 0.05f, 4.0f));
     if (!voice.oneShot) voice.looping = owner->loop;
     // A stream loops by reading its file again; the source itself only ever plays its queue once.
@@ -211,7 +212,9 @@ void AlMixer::follow(Voice& voice, bool gamePaused) {
   }
 }
 
-void AlMixer::mix(const std::vector<StartedSound>& started, const ListenerPose& listener, bool gamePaused) {
+void AlMixer::mix(const std::vector<StartedSound>& started, const ListenerPose& listener, bool gamePaused,
+                  const AudioMixer* fallback) {
+  fallback_ = fallback;
   glm::vec3 position = toAl(listener.position);
   glm::vec3 forward = toAl(listener.forward), up = toAl(listener.up);
   const ALfloat orientation[6] = {forward.x, forward.y, forward.z, up.x, up.y, up.z};

@@ -31,7 +31,9 @@ class AlMixer {
   AlMixer(const AlMixer&) = delete;
   AlMixer& operator=(const AlMixer&) = delete;
 
-  void mix(const std::vector<StartedSound>& started, const ListenerPose& listener, bool gamePaused);
+  // `fallback` is the mixer of sources that name none (may be null).
+  void mix(const std::vector<StartedSound>& started, const ListenerPose& listener, bool gamePaused,
+           const AudioMixer* fallback = nullptr);
   std::size_t busyVoices() const;
   // Whether a voice is playing (or held by the pause) for that source.
   bool hears(const AudioSource& source) const;
@@ -68,6 +70,7 @@ class AlMixer {
   std::vector<Voice> voices_;
   std::map<std::pair<const AudioClip*, bool>, std::pair<std::shared_ptr<AudioClip>, unsigned>> buffers_;
   std::uint64_t nextOrder_ = 0;
+  const AudioMixer* fallback_ = nullptr;
   std::vector<std::int16_t> scratch_;
 };
 

@@ -29,7 +29,7 @@ std::vector<StartedSound> AudioSystem::collect() {
 void AudioSystem::render() {
   std::vector<StartedSound> started = collect();
   for (const StartedSound& s : started) ++plays_[s.start.clip->name];
-  if (output_) output_->mix(started, listener_ ? listener_() : ListenerPose{}, gamePaused());
+  if (output_) output_->mix(started, listener_ ? listener_() : ListenerPose{}, gamePaused(), defaultMixer_.get());
 }
 
 }  // namespace engine

@@ -44,6 +44,8 @@ class AudioSystem : public EngineSystem {
   void setOutput(AlMixer* output) { output_ = output; }
   // The listener of each frame (the camera); the origin facing +Z when unset.
   void setListener(std::function<ListenerPose()> listener) { listener_ = std::move(listener); }
+  // The mixer of sources that name none, so the game's volume settings reach every sound.
+  void setDefaultMixer(std::shared_ptr<AudioMixer> mixer) { defaultMixer_ = std::move(mixer); }
 
   // Plays started so far, by clip name.
   const std::map<std::string, int>& plays() const { return plays_; }
@@ -54,6 +56,7 @@ class AudioSystem : public EngineSystem {
 
   AlMixer* output_ = nullptr;
   std::function<ListenerPose()> listener_;
+  std::shared_ptr<AudioMixer> defaultMixer_;
   std::unordered_map<const AudioSource*, std::pair<Handle<AudioSource>, int>> heard_;
   std::map<std::string, int> plays_;
 };

@@ -37,8 +37,10 @@ void shareUiMixer(engine::Templates& templates) {
   if (!player || !ui) return;
   auto* source = player->getComponent<engine::AudioSource>();
   auto* manager = ui->getComponent<UIManager>();
-  // Copies of both templates share the stored mixer, so one slider move reaches every copy.
+  // Copies of both templates share the stored mixer, so one slider move reaches every copy; sources
+  // that name no mixer (enemies' voices, engine loops) play into it too.
   if (source && manager) source->outputMixer = manager->AudioMaster;
+  if (manager) engine::Engine::current().system<engine::AudioSystem>().setDefaultMixer(manager->AudioMaster);
 }
 
 nlohmann::json soundReport() {

@@ -17,8 +17,8 @@ inline constexpr const char* kMenuMusic = "MenuMusic";
 // before the scene's managers so they wake with the sound player already there.
 void addLevelInit(engine::Scene& scene, const char* music = kSceneMusic);
 
-// Routes the stored sound player's source into the UI manager's "Master" mixer, so the menu's volume
-// sliders reach the effects it plays. Call once both templates are stored.
+// Routes the stored sound player's source, and every source that names no mixer, into the UI manager's
+// "Master" mixer, so the menu's volume sliders reach every effect. Call once both templates are stored.
 void shareUiMixer(engine::Templates& templates);
 
 // The "sound" section of the run report: the music started last, the sound objects alive and how often

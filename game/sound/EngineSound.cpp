@@ -58,11 +58,7 @@ void EngineSound::update() {
 
   const float k = std::clamp(speed_ / std::max(fullSpeed, 0.01f), 0.0f, 1.0f);
   float volume = idleVolume + (topVolume - idleVolume) * k;
-  if (const AudioPlayer* player = GlobalAudioPlayer::audioPlayer.get()) {
-    volume *= player->sfxVolume;
-    // The mixer of the scene's effects, so the sound slider reaches the engine too.
-    if (player->source) loop->outputMixer = player->source->outputMixer;
-  }
+  if (const AudioPlayer* player = GlobalAudioPlayer::audioPlayer.get()) volume *= player->sfxVolume;
   loop->volume = volume * presence_;
   loop->pitch = idlePitch + (topPitch - idlePitch) * k;
   const bool audible = presence_ > 0.0f;

@@ -139,6 +139,9 @@ TEST(AudioCaptureE2e, PausedLevelOneIsTheMusicAlone) {
     return readWav(tmp / "pause.wav");
   };
   const Wav heard = fight("0.0"), musicOnly = fight("-80.0");
+  // The robots call out before the music starts; the sound slider silences them like every effect.
+  EXPECT_GT(rmsBetween(heard, 0.0, 0.95), 0.01);
+  EXPECT_LT(rmsBetween(musicOnly, 0.0, 0.95), 0.0005);
   EXPECT_GT(rmsBetween(heard, 4.0, 6.5), rmsBetween(musicOnly, 4.0, 6.5) * 1.2) << "the fight is heard over the music";
   const double paused = rmsBetween(heard, 7.0, 9.9);
   EXPECT_GT(paused, 0.005) << "the music plays on under the pause menu";
