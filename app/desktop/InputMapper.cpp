@@ -119,7 +119,7 @@ PadBinding padBinding(Uint8 button) {
     case SDL_CONTROLLER_BUTTON_A:
       return {"Jump"};
     case SDL_CONTROLLER_BUTTON_B:
-      return {nullptr, KeyCode::H};
+      return {"Menu Back", KeyCode::H};
     case SDL_CONTROLLER_BUTTON_X:
       return {nullptr, KeyCode::K};
     case SDL_CONTROLLER_BUTTON_Y:
@@ -132,9 +132,13 @@ PadBinding padBinding(Uint8 button) {
     case SDL_CONTROLLER_BUTTON_RIGHTSTICK:
       return {"Aim Shoulder"};
     case SDL_CONTROLLER_BUTTON_DPAD_UP:
-      return {nullptr, KeyCode::U};
+      return {"Menu Up", KeyCode::U};
     case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
-      return {nullptr, KeyCode::I};
+      return {"Menu Down", KeyCode::I};
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+      return {"Menu Left"};
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+      return {"Menu Right"};
     case SDL_CONTROLLER_BUTTON_START:
       return {"Cancel", KeyCode::Escape};
     case SDL_CONTROLLER_BUTTON_BACK:

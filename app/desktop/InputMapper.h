@@ -57,9 +57,10 @@ namespace mechshift::app {
 //   right stick               -> axes "Analog X" / "Analog Y" (the orbit camera's stick axes)
 //   left trigger              -> axis "Aim"
 //   right trigger             -> KeyCode K (shot) and button "Fire1"
-//   A -> "Jump", B -> KeyCode H (missile), X -> KeyCode K (shot), Y -> KeyCode P (power)
+//   A -> "Jump", B -> KeyCode H (missile) and "Menu Back", X -> KeyCode K (shot), Y -> KeyCode P (power)
 //   left shoulder -> "Fly", right shoulder and left stick click -> "Sprint"
-//   D-pad up / down -> KeyCode U / I (climb / dive), right stick click -> "Aim Shoulder"
+//   D-pad up / down -> KeyCode U / I (climb / dive) and "Menu Up" / "Menu Down", D-pad left / right ->
+//   "Menu Left" / "Menu Right" (menus: see MenuNavigator), right stick click -> "Aim Shoulder"
 //   Start -> KeyCode Escape and "Cancel", Back -> "Submit"
 class InputMapper {
  public:

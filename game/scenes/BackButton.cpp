@@ -50,9 +50,11 @@ bool BackButton::goBack() {
   return back && press(*back);
 }
 
-bool BackButton::pauseIfPlaying() {
+bool BackButton::pauseIfPlaying() { return playing() && press(*front()); }
+
+bool BackButton::playing() {
   BackButton* back = front();
-  return back && back->pausesPlay && press(*back);
+  return back && back->pausesPlay;
 }
 
 void BackButton::update() {

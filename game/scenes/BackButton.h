@@ -24,6 +24,8 @@ class BackButton : public engine::Component {
   static bool goBack();
   // Presses the pause button if a level is being played (its pause button is in front); true if it did.
   static bool pauseIfPlaying();
+  // Whether a level is being played: its pause button is the one in front.
+  static bool playing();
 
  private:
   static BackButton* front();

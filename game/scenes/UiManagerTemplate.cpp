@@ -22,6 +22,7 @@
 #include "game/ads/adAvailable.h"
 #include "game/levelplay/UIManager.h"
 #include "game/scenes/BackButton.h"
+#include "game/scenes/MenuNavigator.h"
 #include "game/scenes/Notice.h"
 #include "game/scenes/PanelSwitch.h"
 #include "game/scenes/SceneLink.h"
@@ -231,6 +232,7 @@ void buildUiManagerTemplate(engine::Object& root) {
   // Above both roots, so the main menu and the pause panel open the same one.
   engine::Object& settings = buildSettingsPanel(root, root, ui);
 
+  root.addComponent<MenuNavigator>().frame = MenuNavigator::buildFrame(root);
   // Last, so it shows over every panel.
   auto& notice = root.addComponent<Notice>();
   notice.text = widgets::label(root, "txtNotice", {0.0f, -320.0f}, {1100.0f, 48.0f}, "", 26);

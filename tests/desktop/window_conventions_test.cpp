@@ -16,6 +16,7 @@
 #include "engine/ui/UiInput.h"
 #include "game/levelplay/UIManager.h"
 #include "game/scenes/GameScenes.h"
+#include "game/scenes/MenuNavigator.h"
 #include "game/settings/GameSettings.h"
 #include "tests/desktop/VirtualDisplay.h"
 #include "tests/support/EngineFixture.h"
@@ -192,6 +193,32 @@ TEST_F(WindowConventionsTest, AGamepadPluggedInWhileRunningIsUsedAndItsRemovalLe
   SDL_Joystick* pad = SDL_JoystickOpen(device);
   ASSERT_NE(pad, nullptr) << SDL_GetError();
   play(2);  // the window hears of the new pad and opens it
+
+  // The menu is worked with the pad alone: the D-pad moves the focus, A presses, B goes back.
+  auto tap = [&](SDL_GameControllerButton button) {
+    SDL_JoystickSetVirtualButton(pad, button, SDL_PRESSED);
+    play(2);
+    SDL_JoystickSetVirtualButton(pad, button, SDL_RELEASED);
+    play(2);
+  };
+  auto focused = [&]() -> std::string {
+    auto* navigator = mechshift::UIManager::ins->object().getComponent<mechshift::MenuNavigator>();
+    return navigator && navigator->focused() ? navigator->focused()->object().name() : "";
+  };
+  tap(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+  EXPECT_EQ(focused(), "btnPlay") << "the first push lands on the top button";
+  EXPECT_TRUE(shown("MenuFocus"));
+  tap(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+  tap(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+  EXPECT_EQ(focused(), "btnSettings");
+  tap(SDL_CONTROLLER_BUTTON_A);
+  ASSERT_TRUE(shown("settingsPanel"));
+  // Only the panel in front can take the focus now.
+  tap(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+  ASSERT_NE(focused(), "");
+  EXPECT_EQ(engine::UiInput::findObject(focused())->parent(), engine::UiInput::findObject("settingsPanel"));
+  tap(SDL_CONTROLLER_BUTTON_B);
+  EXPECT_FALSE(shown("settingsPanel"));
 
   SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_A, SDL_PRESSED);
   SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTX, 32767);

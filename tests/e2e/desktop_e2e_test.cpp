@@ -80,6 +80,34 @@ TEST_F(FirstPlay, ListedTargetsAreWhatAReplayClicks) {
   EXPECT_EQ(nlohmann::json::parse(readFile(report()))["activeScene"], "LevelSelection");
 }
 
+TEST_F(FirstPlay, SettingsOutOfRangeAreClampedAndUnknownLanguagesFallBackToEnglishWithOneLine) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* mentions;
+    const char* key;
+    nlohmann::json stored;
+  };
+  const std::vector<Case> cases = {
+      {{"--pref", "CameraSensitivity=99.0"}, "CameraSensitivity", "CameraSensitivity", 3.0},
+      {{"--pref", "ShadowDetail=-4"}, "ShadowDetail", "ShadowDetail", 0},
+      {{"--pref", "Music=12.5"}, "Music", "Music", 0.0},
+      {{"--pref", "Language=tlh"}, "tlh", "Language", "en"},
+      {{"--lang", "xx"}, "xx", nullptr, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mentions);
+    TempDir dir;
+    std::vector<std::string> args = {"--headless", "--frames", "2", "--data-dir", dir.path().string(), "--report",
+                                     (dir / "report.json").string()};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    auto r = run(args);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(lineCount(r.err), 1) << r.err;
+    EXPECT_NE(r.err.find(c.mentions), std::string::npos) << r.err;
+    if (c.key) EXPECT_EQ(nlohmann::json::parse(readFile(dir / "report.json"))["prefs"][c.key], c.stored);
+  }
+}
+
 TEST_F(FirstPlay, VersionAndMissingContent) {
   auto version = run({"--version"});
   EXPECT_EQ(version.exitCode, 0);
