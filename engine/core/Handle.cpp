@@ -6,6 +6,8 @@ namespace engine::detail {
 
 thread_local CloneContext* CloneContext::active_ = nullptr;
 
+CloneContext* CloneContext::active() { return active_; }
+
 CloneContext::CloneContext() : previous_(active_) { active_ = this; }
 
 CloneContext::~CloneContext() { active_ = previous_; }

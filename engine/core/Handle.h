@@ -22,7 +22,7 @@ struct Anchor {
 // once all copies exist, handles that pointed into the template can be pointed at the copy instead.
 class CloneContext {
  public:
-  static CloneContext* active() { return active_; }
+  static CloneContext* active();
   void record(std::shared_ptr<Anchor>* slot) { slots_.push_back(slot); }
   void map(const Anchor* from, std::shared_ptr<Anchor> to) { remap_.emplace_back(from, std::move(to)); }
   void applyRemap();
