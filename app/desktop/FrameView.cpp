@@ -63,6 +63,26 @@ glm::vec4 FrameView::colourOf(const engine::Renderer& renderer) {
   return colour;
 }
 
+bool DrawItem::inside(const glm::mat4& viewProjection) const {
+  const engine::Bounds& b = mesh->bounds();
+  glm::mat4 toClip = viewProjection * model;
+  // Outside when all eight corners lie beyond one and the same side of the view volume.
+  int beyond[6] = {0, 0, 0, 0, 0, 0};
+  for (int i = 0; i < 8; ++i) {
+    glm::vec3 corner = b.center + b.extents * glm::vec3(i & 1 ? 1.0f : -1.0f, i & 2 ? 1.0f : -1.0f, i & 4 ? 1.0f : -1.0f);
+    glm::vec4 c = toClip * glm::vec4(corner, 1.0f);
+    beyond[0] += c.x < -c.w;
+    beyond[1] += c.x > c.w;
+    beyond[2] += c.y < -c.w;
+    beyond[3] += c.y > c.w;
+    beyond[4] += c.z < -c.w;
+    beyond[5] += c.z > c.w;
+  }
+  for (int side : beyond)
+    if (side == 8) return false;
+  return true;
+}
+
 Pattern FrameView::patternNamed(const std::string& name) {
   static const std::pair<const char*, Pattern> names[] = {
       {"windows", Pattern::Windows}, {"asphalt", Pattern::Asphalt},   {"grass", Pattern::Grass},

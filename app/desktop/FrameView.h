@@ -21,6 +21,9 @@ struct DrawItem {
   // How much the surface lights itself, and which procedural texture covers it (Pattern below).
   float emission = 0.0f;
   int pattern = 0;
+
+  // Whether any of the mesh's bounding box can land inside this clip space (a camera's or the sun's).
+  bool inside(const glm::mat4& viewProjection) const;
 };
 
 // One particle to draw, facing the camera.

@@ -65,6 +65,12 @@ void GlProgram::set(const char* name, const glm::mat3& value) const {
 }
 void GlProgram::set(const char* name, glm::vec4 value) const { glUniform4fv(uniform(name), 1, glm::value_ptr(value)); }
 void GlProgram::set(const char* name, glm::vec3 value) const { glUniform3fv(uniform(name), 1, glm::value_ptr(value)); }
+GLint GlProgram::uniform(const char* name) const {
+  auto it = uniforms_.find(name);
+  if (it == uniforms_.end()) it = uniforms_.emplace(name, glGetUniformLocation(program_, name)).first;
+  return it->second;
+}
+
 void GlProgram::set(const char* name, int value) const { glUniform1i(uniform(name), value); }
 void GlProgram::set(const char* name, float value) const { glUniform1f(uniform(name), value); }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <unordered_map>
 #include <string_view>
 
 #include <epoxy/gl.h>
@@ -18,7 +19,8 @@ class GlProgram {
   GlProgram& operator=(const GlProgram&) = delete;
 
   void use() const { glUseProgram(program_); }
-  GLint uniform(const char* name) const { return glGetUniformLocation(program_, name); }
+  // Looked up once per name: the driver's own lookup costs more than a draw on a software renderer.
+  GLint uniform(const char* name) const;
   void set(const char* name, const glm::mat4& value) const;
   void set(const char* name, const glm::mat3& value) const;
   void set(const char* name, glm::vec4 value) const;
@@ -28,6 +30,7 @@ class GlProgram {
 
  private:
   GLuint program_ = 0;
+  mutable std::unordered_map<std::string, GLint> uniforms_;
 };
 
 }  // namespace mechshift::app

@@ -212,6 +212,7 @@ void SceneRenderer::drawShadows(const FrameView& frame, const glm::mat4& lightVi
   depth_.set("uLightViewProjection", lightViewProjection);
   for (const DrawItem& item : frame.opaque) {
     if (item.emission >= 1.0f) continue;  // lamps and glows cast nothing worth the cost
+    if (!item.inside(lightViewProjection)) continue;
     const GpuMesh& gpu = upload(item.mesh);
     if (gpu.indexCount == 0) continue;
     depth_.set("uModel", item.model);
@@ -306,12 +307,15 @@ void SceneRenderer::draw(const FrameView& frame, glm::ivec2 viewport) {
   glActiveTexture(GL_TEXTURE2);
   glBindTexture(GL_TEXTURE_2D, noise_);
   glActiveTexture(GL_TEXTURE0);
-  for (const DrawItem& item : frame.opaque) drawItem(item);
+  const glm::mat4 viewProjection = frame.projection * frame.view;
+  for (const DrawItem& item : frame.opaque)
+    if (item.inside(viewProjection)) drawItem(item);
 
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
-  for (const DrawItem& item : frame.transparent) drawItem(item);
+  for (const DrawItem& item : frame.transparent)
+    if (item.inside(viewProjection)) drawItem(item);
   glDisable(GL_CULL_FACE);
   drawSprites(frame, frame.covering, false);
   drawSprites(frame, frame.glowing, true);

@@ -60,12 +60,17 @@ std::vector<glm::vec2> points(const nlohmann::json& list) {
   return out;
 }
 
-// Static geometry is gathered per material and drawn as one mesh each: a town of a few hundred parts
-// costs a dozen draws.
+// Static geometry is gathered per material and per district and drawn as one mesh each: a town of a few
+// thousand parts costs a few dozen draws, and districts out of view are not drawn at all.
 class Batches {
  public:
+  static constexpr float kDistrict = 100.0f;
+
   void add(const engine::MaterialPtr& material, std::shared_ptr<const engine::Mesh> mesh, const glm::mat4& place) {
-    parts_[material].push_back({mesh.get(), place});
+    glm::vec3 at(place[3]);
+    int district = static_cast<int>(std::floor((at.x + kHalfWorld) / kDistrict)) * 16 +
+                   static_cast<int>(std::floor((at.z + kHalfWorld) / kDistrict));
+    parts_[{material, district}].push_back({mesh.get(), place});
     keep_.push_back(std::move(mesh));
   }
   void addModel(const engine::Model& model, const glm::mat4& place) {
@@ -80,16 +85,16 @@ class Batches {
   }
   void emit(engine::Scene& scene, engine::Object& parent, const std::string& name) {
     int i = 0;
-    for (auto& [material, parts] : parts_) {
+    for (auto& [key, parts] : parts_) {
       auto mesh = std::make_shared<const engine::Mesh>(engine::Mesh::merge(parts, name));
-      scene.createObject(name + std::to_string(++i), &parent).addComponent<engine::MeshRenderer>(mesh, material);
+      scene.createObject(name + std::to_string(++i), &parent).addComponent<engine::MeshRenderer>(mesh, key.first);
     }
     parts_.clear();
     keep_.clear();
   }
 
  private:
-  std::map<engine::MaterialPtr, std::vector<engine::Mesh::Part>> parts_;
+  std::map<std::pair<engine::MaterialPtr, int>, std::vector<engine::Mesh::Part>> parts_;
   std::vector<std::shared_ptr<const engine::Mesh>> keep_;
 };
 
@@ -100,6 +105,12 @@ engine::MaterialPtr material(const std::string& name, glm::vec4 colour, const ch
   if (pattern) m->setTexture(engine::ModelInstance::kPattern, pattern);
   if (emission > 0.0f) m->setFloat(engine::ModelInstance::kEmission, emission);
   return m;
+}
+
+// A unit square lying flat and facing up: road surfaces and markings show only their top.
+std::shared_ptr<const engine::Mesh> unitPatch() {
+  static const auto patch = std::make_shared<const engine::Mesh>(engine::Mesh::plane(glm::vec2(1.0f)));
+  return patch;
 }
 
 std::shared_ptr<const engine::Mesh> unitBox() {
@@ -197,20 +208,24 @@ void build(engine::Scene& scene, const Clearance& clearance) {
   // Streets: one strip along each grid line both ways, dashes down the middle between crossings.
   for (int i = 1; i < lines; ++i) {
     float at = -kHalfWorld + kBlock * static_cast<float>(i);
-    batches.add(asphalt, unitBox(), boxAt({at, 0.01f, 0.0f}, {kStreet, 0.02f, 2.0f * kHalfWorld}));
-    batches.add(asphalt, unitBox(), boxAt({0.0f, 0.012f, at}, {2.0f * kHalfWorld, 0.02f, kStreet}));
+    // Each street in block-long pieces, so a district draws only its own.
+    for (int j = 0; j < lines; ++j) {
+      float mid = -kHalfWorld + kBlock * (static_cast<float>(j) + 0.5f);
+      batches.add(asphalt, unitPatch(), boxAt({at, 0.02f, mid}, {kStreet, 1.0f, kBlock}));
+      batches.add(asphalt, unitPatch(), boxAt({mid, 0.021f, at}, {kBlock, 1.0f, kStreet}));
+    }
     for (int j = 0; j < lines; ++j) {
       float mid = -kHalfWorld + kBlock * (static_cast<float>(j) + 0.5f);
       for (float d : {-12.0f, -4.0f, 4.0f, 12.0f}) {
-        batches.add(marking, unitBox(), boxAt({at, 0.03f, mid + d}, {0.25f, 0.02f, 3.0f}));
-        batches.add(marking, unitBox(), boxAt({mid + d, 0.03f, at}, {3.0f, 0.02f, 0.25f}));
+        batches.add(marking, unitPatch(), boxAt({at, 0.035f, mid + d}, {0.25f, 1.0f, 3.0f}));
+        batches.add(marking, unitPatch(), boxAt({mid + d, 0.035f, at}, {3.0f, 1.0f, 0.25f}));
       }
       // Zebra crossings just before each crossing.
       float cross = -kHalfWorld + kBlock * static_cast<float>(j + 1);
       if (j + 1 < lines)
         for (int s = -3; s <= 3; ++s) {
-          batches.add(marking, unitBox(), boxAt({at + static_cast<float>(s) * 1.3f, 0.031f, cross - 7.0f}, {0.7f, 0.02f, 2.5f}));
-          batches.add(marking, unitBox(), boxAt({cross - 7.0f, 0.031f, at + static_cast<float>(s) * 1.3f}, {2.5f, 0.02f, 0.7f}));
+          batches.add(marking, unitPatch(), boxAt({at + static_cast<float>(s) * 1.3f, 0.036f, cross - 7.0f}, {0.7f, 1.0f, 2.5f}));
+          batches.add(marking, unitPatch(), boxAt({cross - 7.0f, 0.036f, at + static_cast<float>(s) * 1.3f}, {2.5f, 1.0f, 0.7f}));
         }
     }
   }
@@ -252,7 +267,7 @@ void build(engine::Scene& scene, const Clearance& clearance) {
       if (!lakeMade && glm::length(centre) > 120.0f && !clearance.blocks(centre, glm::vec2(lotArea * 0.5f), 2.0f) &&
           lotRandom(bx, bz, 7) < 0.3f) {
         lakeMade = true;
-        batches.add(water, unitBox(), boxAt({centre.x, 0.09f, centre.y}, {lotArea, 0.02f, lotArea}));
+        batches.add(water, unitPatch(), boxAt({centre.x, 0.09f, centre.y}, {lotArea, 1.0f, lotArea}));
         continue;
       }
       // Four lots per block; each gets a building unless the ground there must stay open.
