@@ -35,8 +35,9 @@ constexpr float kWallHeight = 9.0f;
 
 // The town's own dice: a hash of the lot, so the game's seeded generator (and every replay) is untouched.
 float lotRandom(int x, int z, int salt) {
-  std::uint32_t h = static_cast<std::uint32_t>(x * 73856093) ^ static_cast<std::uint32_t>(z * 19349663) ^
-                    static_cast<std::uint32_t>(salt * 83492791);
+  // Unsigned all the way: the products wrap by design.
+  std::uint32_t h = static_cast<std::uint32_t>(x) * 73856093u ^ static_cast<std::uint32_t>(z) * 19349663u ^
+                    static_cast<std::uint32_t>(salt) * 83492791u;
   h ^= h >> 13;
   h *= 0x5bd1e995u;
   h ^= h >> 15;
