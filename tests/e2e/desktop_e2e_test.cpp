@@ -108,6 +108,24 @@ TEST_F(FirstPlay, SettingsOutOfRangeAreClampedAndUnknownLanguagesFallBackToEngli
   }
 }
 
+TEST_F(FirstPlay, TheAnalyticsFileIsChosenByTheSettingOrTheCommandLine) {
+  auto byOption = run({"--headless", "--seconds", "1", "--data-dir", data().string(), "--analytics-file", "run.jsonl"});
+  ASSERT_EQ(byOption.exitCode, 0) << byOption.err;
+  EXPECT_NE(readFile(data() / "run.jsonl").find("game_start"), std::string::npos);
+
+  TempDir other;
+  auto bySetting = run({"--headless", "--seconds", "1", "--data-dir", other.path().string(), "--pref",
+                        "AnalyticsFile=events.jsonl"});
+  ASSERT_EQ(bySetting.exitCode, 0) << bySetting.err;
+  EXPECT_NE(readFile(other / "events.jsonl").find("game_start"), std::string::npos);
+
+  // The option names a file of the data directory, nothing outside it: a path is reduced to its name.
+  auto outside = run({"--headless", "--seconds", "1", "--data-dir", data().string(), "--analytics-file", "../x"});
+  ASSERT_EQ(outside.exitCode, 0) << outside.err;
+  EXPECT_TRUE(fs::exists(data() / "x"));
+  EXPECT_FALSE(fs::exists(tmp / "x"));
+}
+
 TEST_F(FirstPlay, VersionAndMissingContent) {
   auto version = run({"--version"});
   EXPECT_EQ(version.exitCode, 0);
