@@ -1,11 +1,14 @@
 // Cost of a level frame (logic, physics, navigation; no drawing) with many enemies at work: half of them
 // walkers chasing the player, half armed cars patrolling their loops. The enemies stand at the same
 // density whatever their number, so a frame should cost in proportion to it.
-// The counters are per frame (the library prints them in seconds with an "s" suffix).
+// The counters are per frame (the library prints them in seconds with an "s" suffix); allocations are
+// counted over the timed frames and shared out over the enemies.
 #include <cmath>
 #include <vector>
 
 #include <benchmark/benchmark.h>
+
+#include "bench/AllocationCounter.h"
 
 #include "engine/core/Engine.h"
 #include "engine/core/Object.h"
@@ -67,14 +70,24 @@ void BM_LevelFrameWithEnemies(benchmark::State& state) {
   for (auto* ai : chasers) ai->PassTransform(player.transform());
   // Past the first contacts of every detection sphere.
   engine.runFrames(30);
+  const long long allocationsBefore = bench::allocations.load();
   for (auto _ : state) engine.step();
+  const double frames = static_cast<double>(state.iterations());
+  state.counters["allocs_per_enemy_frame"] =
+      static_cast<double>(bench::allocations.load() - allocationsBefore) / frames / static_cast<double>(count);
   state.counters["per_frame"] = benchmark::Counter(static_cast<double>(state.iterations()),
                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
   int chasing = 0;
   for (auto* ai : chasers) chasing += ai->state == mechshift::AIController::kChasing;
   state.counters["chasing"] = chasing;
 }
-BENCHMARK(BM_LevelFrameWithEnemies)->Arg(10)->Arg(100)->Arg(1000)->Iterations(600)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LevelFrameWithEnemies)
+    ->Arg(10)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Iterations(600)
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
