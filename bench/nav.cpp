@@ -2,6 +2,7 @@
 // Counters are seconds per item (per agent and frame, per path query).
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <random>
 #include <vector>
 
@@ -82,6 +83,31 @@ void BM_NavPathQuery(benchmark::State& state) {
 }
 BENCHMARK(BM_NavPathQuery);
 
+// A short hop along one street: a straight line with no corner between its two ends.
+void BM_NavShortPathQuery(benchmark::State& state) {
+  engine::Engine engine;
+  engine.scenes().createScene("Town", buildTown);
+  std::mt19937 rng(3);
+  std::vector<std::pair<glm::vec3, glm::vec3>> pairs;
+  for (int i = 0; i < 256; ++i) {
+    glm::vec3 from = streetPoint(rng);
+    const bool alongZ = std::fmod(from.x + kTownSize / 2, kBlock) == 0.0f;
+    glm::vec3 step = alongZ ? glm::vec3(0, 0, 6) : glm::vec3(6, 0, 0);
+    if (glm::dot(from, step) > 0.0f) step = -step;  // towards the middle, so the hop stays in town
+    pairs.emplace_back(from, from + step);
+  }
+  engine::NavMesh::samplePosition({0, 0, 0}, 1.0f, -1);
+  std::size_t i = 0, corners = 0;
+  for (auto _ : state) {
+    const auto& [from, to] = pairs[i++ % pairs.size()];
+    corners += engine::NavMesh::calculatePath(from, to, engine::NavMesh::kAllAreas).corners.size();
+  }
+  state.counters["per_query"] = benchmark::Counter(static_cast<double>(state.iterations()),
+                                                   benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["corners"] = static_cast<double>(corners) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_NavShortPathQuery);
+
 // The wander of a walking enemy: the nearest mesh point within 75 units of a random point.
 void BM_NavSamplePosition(benchmark::State& state) {
   engine::Engine engine;
@@ -127,7 +153,7 @@ void BM_NavAgents(benchmark::State& state) {
                                                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
   state.counters["replans_per_frame"] = static_cast<double>(replans) / static_cast<double>(state.iterations());
 }
-BENCHMARK(BM_NavAgents)->Arg(200)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_NavAgents)->Arg(200)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

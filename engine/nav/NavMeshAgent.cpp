@@ -182,7 +182,7 @@ bool NavMeshAgent::planPath(glm::vec3 target) {
     hasPath_ = false;
     return false;
   }
-  corridor_->setCorridor(&path.end.x, path.polys.data(), static_cast<int>(path.polys.size()));
+  corridor_->setCorridor(&path.end.x, path.polys, path.count);
   hasPath_ = true;
   return true;
 }
@@ -231,7 +231,7 @@ NavMeshPath NavMeshAgent::calculatePath(glm::vec3 target) const {
   const dtQueryFilter filter = NavMeshData::makeFilter(areaMask_);
   NavMeshData::PolyPath polys = mesh_->findPolyPath(corridor_->getFirstPoly(), position_, target, filter);
   if (polys.status == NavMeshPathStatus::Invalid) return path;
-  path.corners = mesh_->straightPath(position_, polys.end, polys.polys.data(), static_cast<int>(polys.polys.size()));
+  path.corners = mesh_->straightPath(position_, polys.end, polys.polys, polys.count);
   if (!path.corners.empty()) path.status = polys.status;
   return path;
 }

@@ -111,6 +111,7 @@ class NavMeshAgent : public Component {
   bool warnedOffMesh_ = false;
   float finalRemaining_ = 0.0f;
   mutable float remainingCache_ = -1.0f;
+  std::size_t systemSlot_ = 0;  // where the navigation system keeps it while enabled
 };
 
 }  // namespace engine

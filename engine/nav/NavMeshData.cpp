@@ -110,19 +110,17 @@ NavMeshData::PolyPath NavMeshData::findPolyPath(PolyRef startRef, glm::vec3 star
     endOffMesh = true;
     if (!endRef) return path;
   }
-  path.polys.resize(kMaxPathPolys);
+  polys_.resize(kMaxPathPolys);
   int count = 0;
   // The search is bounded by the query's node pool, so even a target that cannot be reached costs at
   // most one sweep of that many polygons and ends in a partial result.
-  dtStatus status =
-      query_->findPath(startRef, endRef, &start.x, &end.x, &filter, path.polys.data(), &count, kMaxPathPolys);
-  if (dtStatusFailed(status) || count == 0) {
-    path.polys.clear();
-    return path;
-  }
-  path.polys.resize(count);
-  const bool reachesEnd = path.polys.back() == endRef;
-  if (!reachesEnd) query_->closestPointOnPoly(path.polys.back(), &end.x, &end.x, nullptr);
+  dtStatus status = query_->findPath(startRef, endRef, &start.x, &end.x, &filter, polys_.data(), &count, kMaxPathPolys);
+  if (dtStatusFailed(status) || count == 0) return path;
+  path.polys = polys_.data();
+  path.count = count;
+  const PolyRef last = polys_[count - 1];
+  const bool reachesEnd = last == endRef;
+  if (!reachesEnd) query_->closestPointOnPoly(last, &end.x, &end.x, nullptr);
   path.end = end;
   path.status = (endOffMesh || !reachesEnd || dtStatusDetail(status, DT_PARTIAL_RESULT)) ? NavMeshPathStatus::Partial
                                                                                          : NavMeshPathStatus::Complete;
@@ -135,15 +133,17 @@ std::vector<glm::vec3> NavMeshData::straightPath(glm::vec3 start, glm::vec3 end,
   if (count <= 0) return out;
   // A straight path has at most one corner per portal plus its two ends.
   const int maxCorners = count + 2;
-  std::vector<float> corners(3 * static_cast<std::size_t>(maxCorners));
-  std::vector<unsigned char> flags(maxCorners);
-  std::vector<dtPolyRef> refs(maxCorners);
+  if (cornerFlags_.size() < static_cast<std::size_t>(maxCorners)) {
+    corners_.resize(3 * static_cast<std::size_t>(maxCorners));
+    cornerFlags_.resize(maxCorners);
+    cornerPolys_.resize(maxCorners);
+  }
   int cornerCount = 0;
-  if (dtStatusFailed(query_->findStraightPath(&start.x, &end.x, polys, count, corners.data(), flags.data(), refs.data(),
-                                              &cornerCount, maxCorners)))
+  if (dtStatusFailed(query_->findStraightPath(&start.x, &end.x, polys, count, corners_.data(), cornerFlags_.data(),
+                                              cornerPolys_.data(), &cornerCount, maxCorners)))
     return out;
   out.reserve(cornerCount);
-  for (int i = 0; i < cornerCount; ++i) out.emplace_back(corners[3 * i], corners[3 * i + 1], corners[3 * i + 2]);
+  for (int i = 0; i < cornerCount; ++i) out.emplace_back(corners_[3 * i], corners_[3 * i + 1], corners_[3 * i + 2]);
   return out;
 }
 
@@ -159,7 +159,7 @@ NavMeshPath NavMeshData::calculatePath(glm::vec3 from, glm::vec3 to, int areaMas
   if (!startRef) return path;
   PolyPath polys = findPolyPath(startRef, start, to, filter);
   if (polys.status == NavMeshPathStatus::Invalid) return path;
-  path.corners = straightPath(start, polys.end, polys.polys.data(), static_cast<int>(polys.polys.size()));
+  path.corners = straightPath(start, polys.end, polys.polys, polys.count);
   if (!path.corners.empty()) path.status = polys.status;
   return path;
 }

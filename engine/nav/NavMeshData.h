@@ -38,8 +38,10 @@ class NavMeshData {
 
   // A polygon corridor from a place on the mesh toward `target`, with where it ends (the target, or the
   // reachable point nearest to it). Empty and invalid when nothing on the mesh leads toward the target.
+  // The polygons live in the mesh's own buffer until its next query.
   struct PolyPath {
-    std::vector<PolyRef> polys;
+    const PolyRef* polys = nullptr;
+    int count = 0;
     glm::vec3 end{0.0f};
     NavMeshPathStatus status = NavMeshPathStatus::Invalid;
   };
@@ -74,6 +76,11 @@ class NavMeshData {
   NavMeshBuildSettings settings_;
   glm::vec3 boundsMin_;
   glm::vec3 boundsMax_;
+  // Buffers reused by every query (queries run on the game thread only, as the query object does).
+  mutable std::vector<PolyRef> polys_;
+  mutable std::vector<float> corners_;
+  mutable std::vector<unsigned char> cornerFlags_;
+  mutable std::vector<PolyRef> cornerPolys_;
 };
 
 }  // namespace engine

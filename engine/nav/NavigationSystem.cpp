@@ -60,11 +60,14 @@ std::shared_ptr<NavMeshData> NavigationSystem::meshFor(const NavMeshGeometry& ge
   return mesh;
 }
 
-void NavigationSystem::addAgent(NavMeshAgent& agent) { agents_.emplace_back(agent); }
+void NavigationSystem::addAgent(NavMeshAgent& agent) {
+  agent.systemSlot_ = agents_.size();
+  agents_.emplace_back(agent);
+}
 
 void NavigationSystem::removeAgent(NavMeshAgent& agent) {
-  for (auto& h : agents_)
-    if (h.get() == &agent) h.reset();
+  if (agent.systemSlot_ < agents_.size() && agents_[agent.systemSlot_].get() == &agent)
+    agents_[agent.systemSlot_].reset();
   agentsRemoved_ = true;
 }
 
@@ -80,6 +83,7 @@ void NavigationSystem::afterUpdate() {
   }
   if (agentsRemoved_) {
     agents_.erase(std::remove_if(agents_.begin(), agents_.end(), [](const auto& h) { return !h; }), agents_.end());
+    for (std::size_t i = 0; i < agents_.size(); ++i) agents_[i]->systemSlot_ = i;
     agentsRemoved_ = false;
   }
 }
