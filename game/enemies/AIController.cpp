@@ -59,9 +59,8 @@ void AIController::update() {
     return;
   }
 
-  if (engine::NavMeshAgent* a = agent.get();
-      a && !a->isStopped() && a->speed() > 0.0f && startMove && !isEnemyDetected &&
-      a->remainingDistance() <= kArrivalDistance) {
+  if (engine::NavMeshAgent* a = agent.get(); a && !a->isStopped() && a->speed() > 0.0f && startMove &&
+                                             !isEnemyDetected && a->remainingDistance() <= kArrivalDistance) {
     startMove = false;
     ChangeState(kIdle);
   }

@@ -7,8 +7,8 @@
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/physics/SphereCollider.h"
 #include "game/enemies/EnemyKill.h"
-#include "game/enemies/PlayerAim.h"
 #include "game/enemies/ExplodeAndDestroy.h"
+#include "game/enemies/PlayerAim.h"
 #include "game/enemies/WaypointPatrol.h"
 #include "game/player/HealthController.h"
 
@@ -22,7 +22,9 @@ void lookAt(engine::Transform& t, glm::vec3 point) {
 
 }  // namespace
 
-void EnemyShipAttack::awake() { registerOperation("KillEnemy", [this] { KillEnemy(); }); }
+void EnemyShipAttack::awake() {
+  registerOperation("KillEnemy", [this] { KillEnemy(); });
+}
 
 void EnemyShipAttack::start() {
   agent = object().getComponent<engine::NavMeshAgent>();

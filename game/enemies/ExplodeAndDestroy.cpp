@@ -12,7 +12,9 @@
 
 namespace mechshift {
 
-void ExplodeAndDestroy::awake() { registerOperation("ExplodeVehicle", [this] { ExplodeVehicle(); }); }
+void ExplodeAndDestroy::awake() {
+  registerOperation("ExplodeVehicle", [this] { ExplodeVehicle(); });
+}
 
 void ExplodeAndDestroy::start() { RB = object().getComponent<engine::Rigidbody>(); }
 

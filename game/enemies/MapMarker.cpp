@@ -66,7 +66,8 @@ void MapMarker::setLocalPos(glm::vec3 pos) {
 }
 
 void MapMarker::setOpacity(float opacity) {
-  if (engine::Image* image = markerImage.get()) image->setColour({spriteColor.r, spriteColor.g, spriteColor.b, opacity});
+  if (engine::Image* image = markerImage.get())
+    image->setColour({spriteColor.r, spriteColor.g, spriteColor.b, opacity});
 }
 
 }  // namespace mechshift

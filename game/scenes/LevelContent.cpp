@@ -101,7 +101,9 @@ void buildPedestrian(engine::Scene& scene, engine::Object& parent, const Walkway
   engine::Object& walker = scene.createObject(name, &parent);
   walker.transform().setPosition(ground(way.from, 0.85f));
   // The body's centre is at hip height; the model stands on the ground below it.
-  sceneModels::attach(walker, "Pedestrian", ModelClipDriver::Kind::Humanoid).transform().setLocalPosition({0.0f, -0.85f, 0.0f});
+  sceneModels::attach(walker, "Pedestrian", ModelClipDriver::Kind::Humanoid)
+      .transform()
+      .setLocalPosition({0.0f, -0.85f, 0.0f});
   walker.transform().setRotation(facing(ground(way.from), ground(way.to)));
   engine::Object& goal = scene.createObject(name + "Goal", &parent);
   goal.transform().setPosition(ground(way.to, 0.85f));
@@ -143,6 +145,7 @@ engine::Object& LevelContent::buildLevel(engine::Scene& scene, const LevelSpec& 
   item.setActive(false);
   auto& check = item.addComponent<PlacementCheck>();
   check.levelNumber = static_cast<int>(number);
+  check.startPoint = {spec.position.x, 0.0f, spec.position.z};
   const LevelLayout* layout = layouts_.level(number);
   if (!layout || layout->groups.empty()) {
     engine::Log::warning("Level " + std::to_string(number) + " has no enemy layout");
@@ -157,14 +160,15 @@ engine::Object& LevelContent::buildLevel(engine::Scene& scene, const LevelSpec& 
     if (!original) continue;
     ActiveEnemyAfterTime* activator = nullptr;
     if (group.activate) {
-      activator = &scene.createObject("Activator" + std::to_string(groupNumber), &item).addComponent<ActiveEnemyAfterTime>();
+      activator =
+          &scene.createObject("Activator" + std::to_string(groupNumber), &item).addComponent<ActiveEnemyAfterTime>();
       activator->Activetime = group.activate->every;
       activator->RandomEnemy = group.activate->random;
     }
     for (std::size_t index = 0; index < group.positions.size(); ++index) {
       const glm::vec2 p = group.positions[index];
-      const std::string name = std::string("Enemy") + kindName(group.kind) +
-                               std::to_string(++numbered[static_cast<int>(group.kind)]);
+      const std::string name =
+          std::string("Enemy") + kindName(group.kind) + std::to_string(++numbered[static_cast<int>(group.kind)]);
       const glm::vec3 at = ground(p, group.hover);
       const glm::quat toward = facing(at, spec.position);
       check.places.push_back({name, ground(p)});
@@ -192,9 +196,9 @@ engine::Object& LevelContent::buildLevel(engine::Scene& scene, const LevelSpec& 
     }
     int waypoint = 0;
     for (glm::vec2 r : group.route)
-      check.places.push_back({std::string("route point ") + std::to_string(++waypoint) + " of group " +
-                                  std::to_string(groupNumber),
-                              ground(r)});
+      check.places.push_back(
+          {std::string("route point ") + std::to_string(++waypoint) + " of group " + std::to_string(groupNumber),
+           ground(r)});
   }
   return item;
 }

@@ -81,7 +81,8 @@ EnemyGroup parseGroup(const json& entry) {
   const int count = countValue.get<int>();
   if (entry.contains("positions")) {
     group.positions = points(entry["positions"], "positions");
-    if (static_cast<int>(group.positions.size()) != count) throw BadGroup("lists a different number of positions than its count");
+    if (static_cast<int>(group.positions.size()) != count)
+      throw BadGroup("lists a different number of positions than its count");
   } else if (entry.contains("area")) {
     const json& area = entry["area"];
     if (!area.is_object()) throw BadGroup("has an area that is not an object");
@@ -124,7 +125,7 @@ LevelLayout parseLevel(const json& groups, std::size_t number, const Complaints&
       layout.groups.push_back(parseGroup(groups[g]));
     } catch (const std::exception& e) {
       complaints.warning("Level " + std::to_string(number) + ": group " + std::to_string(g + 1) + " " + e.what() +
-                           "; left out");
+                         "; left out");
     }
   }
   return layout;

@@ -30,7 +30,8 @@ MapCanvasController& build(engine::Object& canvas) {
   frameRect->setAnchors({0.0f, 1.0f}, {0.0f, 1.0f});
   frameRect->setAnchoredPosition({120.0f, -210.0f});
 
-  engine::Image& area = flat(frame.object(), "InnerMap", glm::vec2(kSize - 2.0f * kBorder), {0.05f, 0.12f, 0.05f, 0.7f});
+  engine::Image& area =
+      flat(frame.object(), "InnerMap", glm::vec2(kSize - 2.0f * kBorder), {0.05f, 0.12f, 0.05f, 0.7f});
   area.object().addComponent<InnerMap>();
   flat(area.object(), "Grid", glm::vec2(kSize - 2.0f * kBorder), {0.4f, 1.0f, 0.5f, 0.35f}, "radar");
   engine::Object& markers = widgets::fill(area.object(), "MarkerGroup").object();

@@ -136,8 +136,8 @@ TEST_F(AITest, ThePlayerIsNoticedInsideTheSphereAndForgottenOnlyAtTheLostSightDi
     bool detected;
     bool left;
   };
-  const Step steps[] = {{25.0f, false, false}, {15.0f, true, false}, {25.0f, true, true},
-                        {39.0f, true, true},   {41.0f, false, false}};
+  const Step steps[] = {
+      {25.0f, false, false}, {15.0f, true, false}, {25.0f, true, true}, {39.0f, true, true}, {41.0f, false, false}};
   for (const Step& step : steps) {
     SCOPED_TRACE(step.distance);
     placePlayer({0.0f, 0.0f, step.distance});
@@ -188,7 +188,8 @@ TEST_F(AITest, AnAttackFiresAtThePlayerAtItsHitFrameAndTheNextComesAfterItsDelay
 }
 
 TEST_F(AITest, AnAttackWhoseAnimationNeverHitsStillRearmsAfterItsDelay) {
-  AIController& ai = walker({0.0f, 0.0f, 0.0f}, [](AIController& a) { a.moveFreely = false; }, false);
+  AIController& ai = walker(
+      {0.0f, 0.0f, 0.0f}, [](AIController& a) { a.moveFreely = false; }, false);
   placePlayer({0.0f, 0.0f, 8.0f});
   frames(2);
   ASSERT_TRUE(ai.isAttacking);

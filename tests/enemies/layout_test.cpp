@@ -15,8 +15,8 @@
 namespace {
 
 using mechshift::EnemyGroup;
-using mechshift::LevelContent;
 using mechshift::Layouts;
+using mechshift::LevelContent;
 using mechshift::enemyTemplates::Kind;
 
 class LayoutTest : public mechshift::testing::EngineTest {
@@ -42,7 +42,8 @@ TEST_F(LayoutTest, GroupsThatCannotBePlacedAreLeftOutWithAWarningNamingTheLevelA
       {R"({"kind": "robot", "count": 1, "route": [[0, 0], [5, 0]]})", "gives a route to walkers"},
       {R"({"kind": "car", "count": 1, "route": [[0, 0], ["x", 0]]})", "x is not a number"},
       {R"({"kind": "car", "count": 1, "route": [[0, 0]], "spawn": true})", "spawns vehicles"},
-      {R"({"kind": "robot", "count": 1, "positions": [[0, 0]], "activate": {"every": 0}})", "activates at an interval that is not positive"},
+      {R"({"kind": "robot", "count": 1, "positions": [[0, 0]], "activate": {"every": 0}})",
+       "activates at an interval that is not positive"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.group);
@@ -80,15 +81,23 @@ TEST_F(LayoutTest, ALevelStartsWithItsSpawnsAndSwitchesItsLaterEnemiesOnInTurnAn
   auto& slab = ground.addComponent<engine::BoxCollider>();
   slab.setSize({100.0f, 1.0f, 100.0f});
   slab.setCenter({0.0f, -0.5f, 0.0f});
+  // An island the walkers cannot reach from the start.
+  engine::Object& island = make("Island");
+  island.transform().setPosition({0.0f, 0.0f, 150.0f});
+  auto& rock = island.addComponent<engine::BoxCollider>();
+  rock.setSize({20.0f, 1.0f, 20.0f});
+  rock.setCenter({0.0f, -0.5f, 0.0f});
   const LevelContent content(write(
       R"({"kind": "robot", "count": 1, "positions": [[5, 5]], "spawn": true},
          {"kind": "robot", "count": 2, "positions": [[-5, 5], [300, 0]], "activate": {"every": 1.5}},
+         {"kind": "animal", "count": 1, "positions": [[0, 150]]},
          {"kind": "car", "count": 1, "route": [[0, 20], [20, 20], [20, 40]]})"));
   mechshift::LevelSpec spec;
   engine::Object& level = content.buildLevel(scene(), spec, 1);
   EXPECT_FALSE(level.activeSelf());
   ASSERT_NE(level.find("EnemyCar1"), nullptr);
-  EXPECT_EQ(level.find("EnemyCar1")->getComponent<mechshift::WaypointPatrol>()->waypoints.front(), glm::vec3(20, 0, 20));
+  EXPECT_EQ(level.find("EnemyCar1")->getComponent<mechshift::WaypointPatrol>()->waypoints.front(),
+            glm::vec3(20, 0, 20));
 
   level.setActive(true);
   frames(2);
@@ -99,7 +108,9 @@ TEST_F(LayoutTest, ALevelStartsWithItsSpawnsAndSwitchesItsLaterEnemiesOnInTurnAn
   ASSERT_TRUE(second && third);
   EXPECT_FALSE(second->activeSelf());
   EXPECT_TRUE(log.contains("Level 1: EnemyRobot3 at (300.0, 0.0) is off the navigation mesh"));
+  EXPECT_TRUE(log.contains("Level 1: EnemyAnimal1 at (0.0, 150.0) cannot be reached from the start"));
   EXPECT_FALSE(log.containsPrefix("Level 1: EnemyRobot2"));
+  EXPECT_FALSE(log.containsPrefix("Level 1: route point"));
   seconds(1.6);
   EXPECT_TRUE(second->activeSelf());
   EXPECT_FALSE(third->activeSelf());
