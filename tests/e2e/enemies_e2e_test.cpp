@@ -19,7 +19,7 @@ using mechshift::testing::writeFile;
 class EnemiesE2e : public ::testing::Test {
  protected:
   // Level one, past its instruction, with the replay's steps; returns the report's level section.
-  nlohmann::json standStill(double seconds, const std::string& replay, int level = 1) {
+  nlohmann::json standStill(double seconds, const std::string& replay) {
     writeFile(tmp.path() / "run.replay", replay);
     std::vector<std::string> args{"--headless",
                                   "--data-dir",
@@ -28,8 +28,6 @@ class EnemiesE2e : public ::testing::Test {
                                   "MainScene",
                                   "--pref",
                                   "Tutorial=1",
-                                  "--pref",
-                                  "CurrentLevel=" + std::to_string(level),
                                   "--seconds",
                                   std::to_string(seconds),
                                   "--replay",
@@ -63,16 +61,6 @@ TEST_F(EnemiesE2e, StandingStillInLevelOneTheRobotsKillThePlayerAndASecondDeathO
   EXPECT_TRUE(twice["panels"]["gameOverPanel"]);
   EXPECT_EQ(twice["countLevelFail"], 2);
   EXPECT_TRUE(twice["panels"]["btnSkipLevel"]);
-}
-
-// Every enemy of every level stands on the navigation mesh, within reach of the start through the town:
-// a level whose data breaks that says so on stderr.
-TEST_F(EnemiesE2e, EveryLevelStartsWithItsEnemiesOnTheMeshAndInReach) {
-  for (int level = 1; level <= 12; ++level) {
-    SCOPED_TRACE("level " + std::to_string(level));
-    nlohmann::json report = standStill(2.0, "0.5 click btnOk\n", level);
-    EXPECT_EQ(report["levelNo"], level - 1);
-  }
 }
 
 }  // namespace

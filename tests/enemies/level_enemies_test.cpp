@@ -122,6 +122,20 @@ TEST_F(LevelEnemiesTest, TrafficDrivesItsLoopAndPedestriansWalkOnceTheLevelStart
   EXPECT_GT(glm::distance(walker->transform().position(), walkerFrom), 2.0f);
 }
 
+// Through the town as it is built: every enemy and route point of every level is on the mesh and within
+// reach of the level's start.
+TEST_F(LevelEnemiesTest, EveryLevelStartsWithItsEnemiesOnTheMeshAndInReach) {
+  for (int level = 1; level <= 12; ++level) {
+    SCOPED_TRACE("level " + std::to_string(level));
+    log.clear();
+    play(level);
+    frames(2);
+    EXPECT_EQ(GameManager::levelNo, level - 1);
+    EXPECT_FALSE(log.containsPrefix("Level " + std::to_string(level) + ":"));
+    EXPECT_FALSE(log.contains("Level " + std::to_string(level) + " has no enemy layout"));
+  }
+}
+
 TEST_F(LevelEnemiesTest, EveryLevelPlacesEnoughEnemiesOfEachKindForItsTargets) {
   engine::Prefs::setInt("Tutorial", 1);
   engine.scenes().loadSceneNow("MainScene");
