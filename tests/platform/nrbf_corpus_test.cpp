@@ -10,7 +10,7 @@
 namespace {
 
 TEST(NrbfCorpus, EveryInputKeepsTheReadersPromises) {
-  const auto corpus = std::filesystem::path(MECHSHIFT_SOURCE_DIR) / "fuzz" / "corpus" / "nrbf";
+  const auto corpus = std::filesystem::path(MECHSHIFT_SOURCE_DIR) / "fuzz" / "corpus" / "nrbf_reader";
   int inputs = 0, accepted = 0;
   for (const auto& entry : std::filesystem::directory_iterator(corpus)) {
     const auto bytes = mechshift::testing::readBytes(entry.path());
