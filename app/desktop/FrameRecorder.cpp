@@ -5,6 +5,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/platform/Bitmap.h"
+#include "engine/platform/OutputFile.h"
 
 namespace mechshift::app {
 
@@ -34,10 +35,10 @@ void FrameRecorder::takeDueShots(double played, const std::function<engine::Bitm
   engine::Bitmap picture = capture();
   std::vector<std::uint8_t> png = picture.encodePng();
   for (; next_ < shots_.size() && shots_[next_].seconds <= played; ++next_) {
-    std::ofstream out(shots_[next_].file, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
-    if (!out || png.empty())
-      engine::Log::error("Screenshot " + shots_[next_].file + " cannot be written");
+    // Replaced whole (a crash leaves no half picture), or written through when it names a device or FIFO.
+    std::string error;
+    if (png.empty() || !engine::writeOutputFile(shots_[next_].file, png, &error))
+      engine::Log::error("Screenshot " + shots_[next_].file + " cannot be written" + (error.empty() ? "" : ": " + error));
     else
       engine::Log::debug("Screenshot " + shots_[next_].file + " taken at " + std::to_string(played) + " s");
   }

@@ -7,7 +7,7 @@
 #include "app/replay/ReplayTargets.h"
 #include "engine/core/Object.h"
 #include "engine/input/InputSystem.h"
-#include "engine/platform/nrbf/SaveFile.h"
+#include "engine/platform/OutputFile.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/UiInput.h"
 
@@ -107,7 +107,8 @@ void ReplayRecorder::finish(long lastFrame) {
   text += time(lastFrame) + " end\n";
   const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
   std::string error;
-  if (!engine::nrbf::writeFileAtomically(file_, {bytes, text.size()}, &error))
+  // A recording named as /dev/stdout, a FIFO or a link is written through, not replaced.
+  if (!engine::writeOutputFile(file_, {bytes, text.size()}, &error))
     throw std::runtime_error("cannot write the recorded replay " + file_.string() + ": " + error);
 }
 
