@@ -34,14 +34,20 @@ long segmentLength(std::span<const std::uint8_t> b, std::size_t marker) {
 }
 
 // Reads the tables of a DHT segment the way the decoder does (table after table while the segment's
-// count says bytes remain, even past its end) and tells whether each holds at most 256 codes; `after`
-// is where the decoder goes on.
+// count says bytes remain, even past its end) and tells whether each holds at most 256 codes that fit
+// the code space; `after` is where the decoder goes on.
 bool dhtFits(std::span<const std::uint8_t> b, std::size_t marker, std::size_t& after) {
   std::size_t at = marker + 4;
   for (long remaining = segmentLength(b, marker) - 2; remaining > 0 && at < b.size();) {
     std::size_t codes = 0;
-    for (std::size_t i = 1; i <= 16; ++i) codes += byteAt(b, at + i);
-    if (codes > 256) return false;
+    // Codes of length i take 2^(16-i) of the 2^16 code space; a table asking for more than there is
+    // cannot be canonical, and the decoder in use then reads a symbol far past its table.
+    std::uint64_t space = 0;
+    for (std::size_t i = 1; i <= 16; ++i) {
+      codes += byteAt(b, at + i);
+      space += std::uint64_t{byteAt(b, at + i)} << (16 - i);
+    }
+    if (codes > 256 || space > (1u << 16)) return false;
     at += 17 + codes;
     remaining -= static_cast<long>(17 + codes);
   }

@@ -77,13 +77,15 @@ TEST(BitmapTest, AnythingElseIsRefusedWithAReason) {
 
 }  // namespace
 
-// Inputs the fuzzer found: the system decoder would write past a Huffman table, copy from a null pointer,
-// or reserve gigabytes for a chunk a hundred-byte file cannot hold.
+// Inputs the fuzzer found: the system decoder would write past a Huffman table, read a symbol far past
+// one that asks for more codes than there is room for, copy from a null pointer, or reserve gigabytes
+// for a chunk a hundred-byte file cannot hold.
 TEST(BitmapDecodeTest, FilesThatBreakTheDecoderAreRefusedBeforeIt) {
   const std::filesystem::path corpus = std::filesystem::path(MECHSHIFT_SOURCE_DIR) / "fuzz" / "corpus" / "image_decode";
   const std::pair<const char*, const char*> cases[] = {
       {"jpeg_huffman_overflow_1", "bad Huffman table"},
       {"jpeg_huffman_overflow_2", "bad Huffman table"},
+      {"jpeg_oversubscribed_huffman", "bad Huffman table"},
       {"png_chunk_longer_than_file", "chunk longer than the file"},
   };
   for (const auto& [name, reason] : cases) {
