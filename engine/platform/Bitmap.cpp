@@ -36,9 +36,18 @@ long segmentLength(std::span<const std::uint8_t> b, std::size_t marker) {
 // Reads the tables of a DHT segment the way the decoder does (table after table while the segment's
 // count says bytes remain, even past its end) and tells whether each holds at most 256 codes that fit
 // the code space; `after` is where the decoder goes on.
-bool dhtFits(std::span<const std::uint8_t> b, std::size_t marker, std::size_t& after) {
+// Which Huffman tables (DC 0-3, AC 0-3) a JPEG has defined so far.
+struct DefinedTables {
+  bool dc[4] = {};
+  bool ac[4] = {};
+};
+
+bool dhtFits(std::span<const std::uint8_t> b, std::size_t marker, std::size_t& after, DefinedTables& defined) {
   std::size_t at = marker + 4;
   for (long remaining = segmentLength(b, marker) - 2; remaining > 0 && at < b.size();) {
+    const std::uint8_t id = b[at];
+    if ((id >> 4) == 0) defined.dc[id & 3] = true;
+    if ((id >> 4) == 1) defined.ac[id & 3] = true;
     std::size_t codes = 0;
     // Codes of length i take 2^(16-i) of the 2^16 code space; a table asking for more than there is
     // cannot be canonical, and the decoder in use then reads a symbol far past its table.
@@ -55,12 +64,36 @@ bool dhtFits(std::span<const std::uint8_t> b, std::size_t marker, std::size_t& a
   return true;
 }
 
-// Whether every Huffman table a JPEG defines holds at most 256 codes. The stb decoder in use does not
-// check this and writes past its tables for more (found by fuzzing); a file that breaks it is damaged.
+// Whether a scan uses only Huffman tables defined before it. The decoder in use would otherwise decode
+// with a table it never filled in and read a symbol at a random index (found by fuzzing). Which tables
+// a scan uses: both in a sequential JPEG; in a progressive one the DC table for a first DC scan, the AC
+// table for an AC scan, none for a DC refinement.
+bool scanTablesDefined(std::span<const std::uint8_t> b, std::size_t marker, bool progressive,
+                       const DefinedTables& defined) {
+  const std::size_t count = byteAt(b, marker + 4);
+  const std::size_t selectors = marker + 5;
+  const std::uint8_t spectralStart = byteAt(b, selectors + 2 * count);
+  const std::uint8_t approximationHigh = byteAt(b, selectors + 2 * count + 2) >> 4;
+  const bool usesDc = !progressive || (spectralStart == 0 && approximationHigh == 0);
+  const bool usesAc = !progressive || spectralStart != 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::uint8_t tables = byteAt(b, selectors + 2 * i + 1);
+    if (usesDc && !defined.dc[(tables >> 4) & 3]) return false;
+    if (usesAc && !defined.ac[tables & 3]) return false;
+  }
+  return true;
+}
+
+// Whether every Huffman table a JPEG defines holds at most 256 codes that fit the code space, and every
+// scan uses defined tables only. The stb decoder in use does not
+// check these: it writes past its tables, or decodes with one it never filled in (found by fuzzing); a
+// file that breaks them is damaged.
 // Up to the first scan the segments are followed as the decoder reads them; after it, where the decoder
 // stands depends on the picture data, so every DHT marker there is checked (in entropy-coded data a
 // 0xff byte is never followed by 0xc4 unless it is one).
 bool huffmanTablesFit(std::span<const std::uint8_t> b) {
+  DefinedTables defined;
+  bool progressive = false;
   std::size_t at = 2;
   while (at + 1 < b.size()) {
     const std::uint8_t marker = b[at + 1];
@@ -75,9 +108,11 @@ bool huffmanTablesFit(std::span<const std::uint8_t> b) {
       continue;
     }
     if (marker == 0xc4) {
-      if (!dhtFits(b, at, at)) return false;
+      if (!dhtFits(b, at, at, defined)) return false;
       continue;
     }
+    if (marker == 0xc2) progressive = true;
+    if (marker == 0xda && !scanTablesDefined(b, at, progressive, defined)) return false;
     if (marker == 0xdb) {
       // Quantisation tables, read like the Huffman ones: 65 or 129 bytes each while bytes remain.
       std::size_t table = at + 4;
@@ -94,7 +129,9 @@ bool huffmanTablesFit(std::span<const std::uint8_t> b) {
   }
   for (; at + 1 < b.size(); ++at) {
     std::size_t ignored = 0;
-    if (b[at] == 0xff && b[at + 1] == 0xc4 && !dhtFits(b, at, ignored)) return false;
+    if (b[at] != 0xff) continue;
+    if (b[at + 1] == 0xc4 && !dhtFits(b, at, ignored, defined)) return false;
+    if (b[at + 1] == 0xda && !scanTablesDefined(b, at, progressive, defined)) return false;
   }
   return true;
 }
