@@ -157,9 +157,14 @@ int killsWanted() {
   return asked ? std::max(1, std::atoi(asked)) : 120;
 }
 
-TEST(Kills, NothingAFinishedSaveWroteIsLostAndNothingIsLeftBehind) {
-  const int wanted = killsWanted();
-  const Figures figures = Torture().run(wanted, 1313);
+// The kills are shared by four batches, each on its own data directory, so ctest runs them side by side.
+constexpr int kBatches = 4;
+
+class Kills : public ::testing::TestWithParam<int> {};
+
+TEST_P(Kills, NothingAFinishedSaveWroteIsLostAndNothingIsLeftBehind) {
+  const int wanted = (killsWanted() + kBatches - 1) / kBatches;
+  const Figures figures = Torture().run(wanted, 1313u + static_cast<unsigned>(GetParam()));
   std::cout << "kills: " << figures.kills << "  damaged: " << figures.damaged << "  lost: " << figures.lost
             << "  stray: " << figures.stray << "  (temporaries left by the kills, removed at the next start: "
             << figures.leftByKills << ")" << std::endl;
@@ -168,6 +173,8 @@ TEST(Kills, NothingAFinishedSaveWroteIsLostAndNothingIsLeftBehind) {
   EXPECT_EQ(figures.lost, 0);
   EXPECT_EQ(figures.stray, 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Batch, Kills, ::testing::Range(0, kBatches));
 
 }  // namespace
 }  // namespace mechshift::testing
