@@ -1,6 +1,7 @@
 #include "engine/audio/AlMixer.h"
 
 #include <AL/al.h>
+#include <AL/alext.h>
 
 #include <algorithm>
 
@@ -25,9 +26,14 @@ float gainOf(const AudioSource& source, float volumeScale, const AudioMixer* fal
 }  // namespace
 
 AlMixer::AlMixer(std::size_t voices) : voices_(voices) {
+  // Our files are 22.05 kHz; the best resampler OpenAL offers (listed last) keeps the step up to the
+  // device's rate from leaving images of every tone near the top of the band.
+  ALint best = -1;
+  if (alIsExtensionPresent("AL_SOFT_source_resampler")) best = alGetInteger(AL_NUM_RESAMPLERS_SOFT) - 1;
   for (Voice& voice : voices_) {
     alGenSources(1, &voice.id);
     alGenBuffers(kStreamBuffers, voice.streamBuffers.data());
+    if (best >= 0) alSourcei(voice.id, AL_SOURCE_RESAMPLER_SOFT, best);
   }
 }
 
