@@ -194,7 +194,7 @@ engine::TouchButton& touchButton(engine::Object& parent, const std::string& name
   } else if (!icon.empty()) {
     widgets::image(rect.object(), "Icon", {0.0f, 8.0f}, {46.0f, 46.0f}, glm::vec4(1.0f), icon).setRaycastTarget(false);
   }
-  widgets::label(rect.object(), "Caption", {0.0f, -34.0f}, {110.0f, 24.0f}, caption, 16);
+  widgets::localizedLabel(rect.object(), "Caption", {0.0f, -34.0f}, {110.0f, 24.0f}, "touch_" + caption, 16);
   return rect.object().addComponent<engine::TouchButton>();
 }
 
@@ -244,7 +244,8 @@ Controls buildControls(engine::Scene& scene) {
     static const char* const kFormIcons[kFormCount] = {"robot", "jet", "dragon"};
     widgets::image(button.object(), "Icon", {0.0f, 8.0f}, {44.0f, 44.0f}, glm::vec4(1.0f), kFormIcons[form])
         .setRaycastTarget(false);
-    widgets::label(button.object(), "Caption", {0.0f, -27.0f}, {120.0f, 24.0f}, kForms[form].name, 16);
+    widgets::localizedLabel(button.object(), "Caption", {0.0f, -27.0f}, {120.0f, 24.0f},
+                            std::string("form_") + kForms[form].name, 16);
     c.switchButtons[form] = &button.object();
   }
 
