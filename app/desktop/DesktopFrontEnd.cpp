@@ -22,6 +22,7 @@
 #include "engine/platform/Bitmap.h"
 #include "engine/render/Screen.h"
 #include "engine/ui/UiScreen.h"
+#include "game/settings/GameSettings.h"
 
 namespace mechshift::app {
 
@@ -104,7 +105,11 @@ void DesktopFrontEnd::beginFrame() {
 void DesktopFrontEnd::drawFrame() {
   glm::ivec2 size = drawableSize();
   if (size.x < 1 || size.y < 1) return;
-  FrameView frame = FrameView::build(static_cast<float>(size.x) / static_cast<float>(size.y));
+  // The graphics settings apply the moment they change.
+  scene_->setShadowDetail(GameSettings::shadowDetail());
+  scene_->setResolutionScale(GameSettings::resolutionScale());
+  FrameView frame =
+      FrameView::build(static_cast<float>(size.x) / static_cast<float>(size.y), GameSettings::effectDetail());
   scene_->draw(frame, size);
   ui_->draw(size);
   if (showFrameTimes_) {

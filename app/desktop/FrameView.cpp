@@ -93,7 +93,7 @@ Pattern FrameView::patternNamed(const std::string& name) {
   return Pattern::None;
 }
 
-FrameView FrameView::build(float aspect) {
+FrameView FrameView::build(float aspect, int effectDetail) {
   FrameView frame;
   const engine::RenderWorld* world = engine::Engine::current().findSystem<engine::RenderWorld>();
 
@@ -151,9 +151,14 @@ FrameView FrameView::build(float aspect) {
   for (const engine::ParticleEmitter* emitter : engine::ParticleEmitter::active()) {
     const engine::ParticleSettings& s = emitter->settings;
     auto& out = s.additive ? frame.glowing : frame.covering;
-    for (const engine::Particle& p : emitter->particles()) {
+    // One in `every` is drawn, a little larger, so a lighter effect keeps its shape.
+    const std::size_t every = effectDetail >= 2 ? 1 : (effectDetail == 1 ? 2 : 3);
+    const float grow = every == 1 ? 1.0f : (every == 2 ? 1.25f : 1.45f);
+    const auto& particles = emitter->particles();
+    for (std::size_t i = 0; i < particles.size(); i += every) {
+      const engine::Particle& p = particles[i];
       float life = std::clamp(p.life(), 0.0f, 1.0f);
-      out.push_back({p.position, glm::mix(s.startSize, s.endSize, life), glm::mix(s.startColour, s.endColour, life)});
+      out.push_back({p.position, glm::mix(s.startSize, s.endSize, life) * grow, glm::mix(s.startColour, s.endColour, life)});
     }
   }
   std::sort(frame.covering.begin(), frame.covering.end(), [&](const Sprite& a, const Sprite& b) {

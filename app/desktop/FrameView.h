@@ -73,7 +73,8 @@ struct FrameView {
   std::vector<Sprite> covering;
 
   // From the current engine; `aspect` is the window's width over height.
-  static FrameView build(float aspect);
+  // `effectDetail` 0 to 2: at lower detail fewer (and larger) particles are drawn.
+  static FrameView build(float aspect, int effectDetail = 2);
   // The renderer's colour: its material's main colour tinted by the paint colour if it has one.
   static glm::vec4 colourOf(const engine::Renderer& renderer);
   static Pattern patternNamed(const std::string& name);

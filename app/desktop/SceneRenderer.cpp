@@ -41,24 +41,54 @@ SceneRenderer::SceneRenderer()
   glEnableVertexAttribArray(2);
   glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(ParticleVertex), reinterpret_cast<const void*>(offsetof(ParticleVertex, colour)));
   glBindVertexArray(0);
+  makeNoise();
+  glGenFramebuffers(1, &shadowFbo_);
   glGenTextures(1, &shadowMap_);
+  resizeShadowMap(kShadowSize);
+}
+
+void SceneRenderer::resizeShadowMap(GLsizei side) {
+  if (side == shadowSize_) return;
+  shadowSize_ = side;
   glBindTexture(GL_TEXTURE_2D, shadowMap_);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowSize, kShadowSize, 0, GL_DEPTH_COMPONENT, GL_FLOAT,
-               nullptr);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, side, side, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-  makeNoise();
-  glGenFramebuffers(1, &shadowFbo_);
   glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowMap_, 0);
   glDrawBuffer(GL_NONE);
   glReadBuffer(GL_NONE);
   shadowsReady_ = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void SceneRenderer::setShadowDetail(int level) {
+  shadowsEnabled_ = level > 0;
+  if (shadowsEnabled_) resizeShadowMap(level >= 2 ? kShadowSize : kShadowSize / 2);
+}
+
+bool SceneRenderer::prepareTarget(glm::ivec2 size) {
+  if (sceneFbo_ != 0 && size == sceneSize_) return true;
+  if (sceneFbo_ == 0) {
+    glGenFramebuffers(1, &sceneFbo_);
+    glGenRenderbuffers(1, &sceneColour_);
+    glGenRenderbuffers(1, &sceneDepth_);
+  }
+  sceneSize_ = size;
+  glBindRenderbuffer(GL_RENDERBUFFER, sceneColour_);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, size.x, size.y);
+  glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth_);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, size.x, size.y);
+  glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, sceneColour_);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sceneDepth_);
+  bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  return ok;
 }
 
 void SceneRenderer::makeNoise() {
@@ -100,6 +130,9 @@ SceneRenderer::~SceneRenderer() {
   glDeleteTextures(1, &noise_);
   for (auto& [key, gpu] : meshes_) release(gpu);
   glDeleteFramebuffers(1, &shadowFbo_);
+  glDeleteFramebuffers(1, &sceneFbo_);
+  glDeleteRenderbuffers(1, &sceneColour_);
+  glDeleteRenderbuffers(1, &sceneDepth_);
   glDeleteTextures(1, &shadowMap_);
   glDeleteVertexArrays(1, &emptyVao_);
 }
@@ -192,7 +225,7 @@ glm::mat4 SceneRenderer::sunView(const FrameView& frame) const {
   glm::vec3 up = std::abs(frame.lightDirection.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
   glm::mat4 view = glm::lookAtLH(glm::vec3(0.0f), frame.lightDirection, up);
   glm::vec4 c = view * glm::vec4(centre, 1.0f);
-  float texel = 2.0f * kShadowReach / static_cast<float>(kShadowSize);
+  float texel = 2.0f * kShadowReach / static_cast<float>(std::max<GLsizei>(shadowSize_, 1));
   c.x = std::floor(c.x / texel) * texel;
   c.y = std::floor(c.y / texel) * texel;
   glm::mat4 projection =
@@ -202,8 +235,10 @@ glm::mat4 SceneRenderer::sunView(const FrameView& frame) const {
 }
 
 void SceneRenderer::drawShadows(const FrameView& frame, const glm::mat4& lightViewProjection) {
+  GLint target = 0;
+  glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
   glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
-  glViewport(0, 0, kShadowSize, kShadowSize);
+  glViewport(0, 0, shadowSize_, shadowSize_);
   glClear(GL_DEPTH_BUFFER_BIT);
   glDisable(GL_CULL_FACE);
   glEnable(GL_POLYGON_OFFSET_FILL);
@@ -220,7 +255,7 @@ void SceneRenderer::drawShadows(const FrameView& frame, const glm::mat4& lightVi
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(gpu.indexCount), GL_UNSIGNED_INT, nullptr);
   }
   glDisable(GL_POLYGON_OFFSET_FILL);
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
 }
 
 void SceneRenderer::drawSky(const FrameView& frame) {
@@ -264,6 +299,20 @@ void SceneRenderer::draw(const FrameView& frame, glm::ivec2 viewport) {
     framesSinceSweep_ = 0;
     dropUnused();
   }
+  glm::ivec2 scaled = glm::max(glm::ivec2(glm::vec2(viewport) * resolutionScale_ + 0.5f), glm::ivec2(1));
+  if (scaled == viewport || !prepareTarget(scaled)) {
+    drawScene(frame, viewport);
+    return;
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
+  drawScene(frame, scaled);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo_);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+  glBlitFramebuffer(0, 0, scaled.x, scaled.y, 0, 0, viewport.x, viewport.y, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void SceneRenderer::drawScene(const FrameView& frame, glm::ivec2 viewport) {
   bool shadows = frame.outdoors && frame.shadows && shadowsReady_ && shadowsEnabled_;
   glm::mat4 lightViewProjection(1.0f);
   if (shadows) {

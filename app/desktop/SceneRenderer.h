@@ -33,8 +33,11 @@ class SceneRenderer {
   // Clears the viewport to the camera's background and draws the frame's meshes.
   void draw(const FrameView& frame, glm::ivec2 viewport);
   std::size_t uploadedMeshCount() const { return meshes_.size(); }
-  // The sun's shadows cost a second pass over the scene; the lowest graphics quality goes without.
-  void setShadows(bool on) { shadowsEnabled_ = on; }
+  // Shadow detail: 0 none (no second pass over the scene), 1 a coarse sun map, 2 the full one.
+  void setShadowDetail(int level);
+  // The 3D view drawn at this fraction of the window's pixels (0.5 to 1) and stretched to fill it: the
+  // software renderer's cost goes with the pixels it shades.
+  void setResolutionScale(float scale) { resolutionScale_ = scale; }
 
  private:
   struct GpuMesh {
@@ -75,6 +78,16 @@ class SceneRenderer {
   GLuint noise_ = 0;
   bool shadowsReady_ = false;
   bool shadowsEnabled_ = true;
+  GLsizei shadowSize_ = 0;
+  float resolutionScale_ = 1.0f;
+  // The smaller picture the 3D view is drawn into when scaled.
+  GLuint sceneFbo_ = 0;
+  GLuint sceneColour_ = 0;
+  GLuint sceneDepth_ = 0;
+  glm::ivec2 sceneSize_{0};
+  void drawScene(const FrameView& frame, glm::ivec2 viewport);
+  void resizeShadowMap(GLsizei side);
+  bool prepareTarget(glm::ivec2 size);
   std::unordered_map<const engine::Mesh*, GpuMesh> meshes_;
   long framesSinceSweep_ = 0;
 };

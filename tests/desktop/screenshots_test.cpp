@@ -252,3 +252,36 @@ TEST_F(ScreenshotTest, AnExplosionLightsUpWhereAVehicleBlowsUp) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ScreenshotTest, TheLightestGraphicsSettingsStillShowTheWholeView) {
+  startLevelOne();
+  engine::Bitmap full = picture();
+  engine::Prefs::setFloat("ResolutionScale", 0.5f);
+  engine::Prefs::setInt("ShadowDetail", 0);
+  engine::Prefs::setInt("EffectDetail", 0);
+  engine::Bitmap shot = picture("level1_light_settings");
+  ASSERT_EQ(shot.width(), full.width());
+  EXPECT_GT(colours(shot), 60);
+  engine::Object& model = *GameManager::ins->Players[0].player->find("Model");
+  Box lowerMiddle{shot.width() / 3, shot.height() / 2, shot.width() * 2 / 3, shot.height()};
+  EXPECT_GT(shareShownBy(model, lowerMiddle, shot), 0.04);
+  // The 3D view is drawn at half size and stretched, so the street ahead is clearly softer than at full
+  // size (the sum of differences between neighbouring pixels drops).
+  auto detail = [](const engine::Bitmap& b) {
+    long sum = 0;
+    for (int y = b.height() / 2; y < b.height() * 3 / 4; ++y)
+      for (int x = b.width() / 3; x + 1 < b.width() * 2 / 3; ++x) {
+        auto p = b.pixel(x, y), q = b.pixel(x + 1, y);
+        sum += std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b);
+      }
+    return sum;
+  };
+  EXPECT_LT(static_cast<double>(detail(shot)), 0.85 * static_cast<double>(detail(full)));
+  engine::Prefs::setFloat("ResolutionScale", 1.0f);
+  engine::Prefs::setInt("ShadowDetail", 2);
+  engine::Prefs::setInt("EffectDetail", 2);
+}
+
+}  // namespace
