@@ -29,6 +29,8 @@ namespace {
 constexpr float kSleepLinearSpeed = 0.3f;
 constexpr float kSleepAngularSpeed = 0.3f;
 
+constexpr std::size_t kPlacementsPerRebalance = 256;
+
 int clampLayer(int layer) { return layer >= 0 && layer < 32 ? layer : 0; }
 
 // Bullet damps by (1 - d)^dt each step; our drag divides the velocity by (1 + drag * dt) instead.
@@ -328,8 +330,15 @@ void PhysicsWorld::markPlacement(ColliderEntry& entry) {
 void PhysicsWorld::flush() {
   if (!structureDirty_) return;
   structureDirty_ = false;
-  for (std::size_t i = 0; i < colliders_.size(); ++i)
-    if (colliders_[i]->placementDirty) place(*colliders_[i]);
+  std::size_t placed = 0;
+  for (std::size_t i = 0; i < colliders_.size(); ++i) {
+    if (!colliders_[i]->placementDirty) continue;
+    place(*colliders_[i]);
+    // Boxes inserted one by one in the order a level lists them grow a lopsided tree, and each insertion
+    // walks it: rebalancing a little as a batch goes in keeps switching a level on linear.
+    if (++placed % kPlacementsPerRebalance == 0)
+      bullet_->broadphase.m_sets[btDbvtBroadphase::DYNAMIC_SET].optimizeIncremental(kPlacementsPerRebalance);
+  }
   for (auto& body : bodies_)
     if (body->dirty) rebuild(*body);
 }
