@@ -19,18 +19,18 @@ GAME = os.path.join(BUILD, "app", "mechshift")
 
 # figure, goal text, goal value, unit scale from the benchmark's seconds, program, benchmark name, counter
 BENCHMARKS = [
-    ("Level 1 fight frame (bench, CPU)", "<= 50 us", 50, 1e6, "combat", "BM_LevelOneFight/1/iterations:1200", "per_frame"),
-    ("Level frame, 10 enemies", "-", None, 1e6, "enemies", "BM_LevelFrameWithEnemies/10/iterations:600", "per_frame"),
-    ("Level frame, 100 enemies", "<= 300 us", 300, 1e6, "enemies", "BM_LevelFrameWithEnemies/100/iterations:600", "per_frame"),
-    ("Level frame, 1,000 enemies", "<= 3000 us", 3000, 1e6, "enemies", "BM_LevelFrameWithEnemies/1000/iterations:600", "per_frame"),
-    ("Level frame, 10,000 enemies", "<= 30000 us (linear)", 30000, 1e6, "enemies", "BM_LevelFrameWithEnemies/10000/iterations:600", "per_frame"),
-    ("Heap allocations per enemy-frame, 1,000", "~0", 0.05, 1, "enemies", "BM_LevelFrameWithEnemies/1000/iterations:600", "allocs_per_enemy_frame"),
-    ("Heap allocations per enemy-frame, 10,000", "~0", 0.05, 1, "enemies", "BM_LevelFrameWithEnemies/10000/iterations:600", "allocs_per_enemy_frame"),
-    ("Content on, 10,000 objects", "<= 50 ms", 50, 1e3, "content", "BM_ContentSwitch/10000/iterations:5", "on"),
-    ("Content off, 10,000 objects", "<= 50 ms", 50, 1e3, "content", "BM_ContentSwitch/10000/iterations:5", "off"),
-    ("Content on, 30,000 objects", "<= 150 ms (linear)", 150, 1e3, "content", "BM_ContentSwitch/30000/iterations:5", "on"),
-    ("Content off, 30,000 objects", "<= 150 ms (linear)", 150, 1e3, "content", "BM_ContentSwitch/30000/iterations:5", "off"),
-    ("1,000 boxes settling, per body-step", "<= 3 us", 3, 1e6 / 1000, "physics", "BM_ThousandBoxesSettling/iterations:250", "per_step"),
+    ("Level 1 fight frame (bench, CPU)", "<= 50 us", 50, 1e6, "combat", "BM_LevelOneFight/1", "per_frame"),
+    ("Level frame, 10 enemies", "-", None, 1e6, "enemies", "BM_LevelFrameWithEnemies/10", "per_frame"),
+    ("Level frame, 100 enemies", "<= 300 us", 300, 1e6, "enemies", "BM_LevelFrameWithEnemies/100", "per_frame"),
+    ("Level frame, 1,000 enemies", "<= 3000 us", 3000, 1e6, "enemies", "BM_LevelFrameWithEnemies/1000", "per_frame"),
+    ("Level frame, 10,000 enemies", "<= 30000 us (linear)", 30000, 1e6, "enemies", "BM_LevelFrameWithEnemies/10000", "per_frame"),
+    ("Heap allocations per enemy-frame, 1,000", "~0", 0.05, 1, "enemies", "BM_LevelFrameWithEnemies/1000", "allocs_per_enemy_frame"),
+    ("Heap allocations per enemy-frame, 10,000", "~0", 0.05, 1, "enemies", "BM_LevelFrameWithEnemies/10000", "allocs_per_enemy_frame"),
+    ("Content on, 10,000 objects", "<= 50 ms", 50, 1e3, "content", "BM_ContentSwitch/10000", "on"),
+    ("Content off, 10,000 objects", "<= 50 ms", 50, 1e3, "content", "BM_ContentSwitch/10000", "off"),
+    ("Content on, 30,000 objects", "<= 150 ms (linear)", 150, 1e3, "content", "BM_ContentSwitch/30000", "on"),
+    ("Content off, 30,000 objects", "<= 150 ms (linear)", 150, 1e3, "content", "BM_ContentSwitch/30000", "off"),
+    ("1,000 boxes settling, per body-step", "<= 3 us", 3, 1e6 / 1000, "physics", "BM_ThousandBoxesSettling", "per_step"),
     ("1,000 boxes at rest, per body-step", "<= 0.3 us", 0.3, 1e6 / 1000, "physics", "BM_ThousandBoxesAtRest", "per_step"),
     ("Short path query (2 corners)", "<= 1.5 us", 1.5, 1e6, "nav", "BM_NavShortPathQuery", "per_query"),
     ("Long path query (~10 corners)", "-", None, 1e6, "nav", "BM_NavPathQuery", "per_query"),
@@ -49,8 +49,13 @@ def run_benchmark(program):
     runs = {}
     for b in json.loads(out)["benchmarks"]:
         if b.get("run_type") == "iteration":
-            runs.setdefault(b["run_name"], []).append(b)
+            runs.setdefault(plain(b["run_name"]), []).append(b)
     return runs
+
+
+def plain(name):
+    """A benchmark's name without its fixed iteration count, which its program may change."""
+    return "/".join(part for part in name.split("/") if not part.startswith("iterations:"))
 
 
 def process_times(command, env=None, runs=RUNS):
@@ -84,7 +89,7 @@ def main():
     for figure, goal, limit, scale, program, name, counter in BENCHMARKS:
         if program not in cache:
             cache[program] = run_benchmark(program)
-        samples = [r[counter] * scale for r in cache[program].get(name, [])]
+        samples = [r[counter] * scale for r in cache[program].get(plain(name), [])]
         if not samples:
             print(f"| {figure} | {goal} | (no result for {name}) | |")
             continue
