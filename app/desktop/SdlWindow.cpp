@@ -64,6 +64,8 @@ bool SdlWindow::videoAvailable(std::string* reason) {
     fail(reason, "no display");
   }
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  // Nothing else of SDL in use: let go of all of it, as a closing window does.
+  if (SDL_WasInit(0) == 0) SDL_Quit();
   return usable;
 }
 
