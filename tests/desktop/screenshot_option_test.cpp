@@ -26,7 +26,10 @@ TEST(ScreenshotOptionTest, PicturesAreTakenInOrderAndEveryFrameIsLogged) {
                        {"--data-dir", (dir.path() / "data").string(), "--scene", "MainMenu", "--seconds", "2.5",
                         "--screenshot", "2:" + late.string(), "--screenshot", "0.5:" + early.string(), "--frame-log",
                         log.string()},
-                       dir.path());
+                       dir.path(),
+                       // The session bus and GL driver keep allocations for the life of a window process that
+                       // the leak checker of a sanitizer build would report; the headless runs check our own.
+                       {"ASAN_OPTIONS=detect_leaks=0"});
   ASSERT_EQ(run.exitCode, 0) << run.err;
   for (const fs::path& file : {early, late}) {
     SCOPED_TRACE(file.filename().string());
