@@ -18,6 +18,9 @@ class Button : public Component, public RaycastTarget {
 
   // Listeners attached by the scene builders; raised on every accepted click.
   WiredEvent onClick;
+  // Raised when a click lands on the button while it is shown but not interactable, so a screen can tell
+  // the player why nothing happened.
+  WiredEvent onRefusedClick;
 
  private:
   bool interactable_ = true;

@@ -51,7 +51,11 @@ bool UiInput::clickAt(glm::vec2 screenPoint) {
 }
 
 bool UiInput::click(Button& button) {
-  if (!button.interactable() || !button.isActiveAndEnabled()) return false;
+  if (!button.isActiveAndEnabled()) return false;
+  if (!button.interactable()) {
+    button.onRefusedClick.raise();
+    return false;
+  }
   if (clickObserver()) clickObserver()(button);
   button.onClick.raise();
   return true;

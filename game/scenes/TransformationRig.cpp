@@ -15,7 +15,9 @@
 #include "game/levelplay/GameManager.h"
 #include "game/levelplay/scripting/TransformEvent.h"
 #include "game/player/CameraShake.h"
+#include "game/player/FlyControllerC.h"
 #include "game/player/PlayerTransformation.h"
+#include "game/scenes/Notice.h"
 
 namespace mechshift::transformationRig {
 
@@ -85,6 +87,15 @@ void build(engine::Scene& scene, GameManager& manager, const std::vector<std::sh
     int to = static_cast<int>(form);
     button->onClick.addListener([target, to] {
       if (target) target->TransformPlayer(to);
+    });
+    // A flying form holds the other forms' switches back while it is too high to land; say so.
+    button->onRefusedClick.addListener([to] {
+      GameManager* gm = GameManager::ins.get();
+      if (!gm || to == gm->C_Player || gm->C_Player < 0 || gm->C_Player >= static_cast<int>(gm->Players.size()))
+        return;
+      engine::Object* current = gm->Players[static_cast<std::size_t>(gm->C_Player)].player.get();
+      auto* flyer = current ? current->getComponent<FlyControllerC>() : nullptr;
+      if (flyer && !flyer->canChange) Notice::show("FormSwitchTooHigh");
     });
   }
 }

@@ -4,6 +4,8 @@
 #include <glm/glm.hpp>
 
 #include "engine/input/InputSystem.h"
+#include "engine/input/KeyCode.h"
+#include "engine/ui/Text.h"
 #include "engine/platform/Prefs.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Localization.h"
@@ -152,3 +154,36 @@ TEST_F(MainSceneFormsTest, FlyingFormsMeasureTheGroundFlyTheirCameraHeadingAndTa
 }
 
 }  // namespace
+
+TEST_F(MainSceneFormsTest, ASwitchRefusedForBeingTooHighTellsThePlayerWhy) {
+  startPlay();
+  seconds(1.0);
+  click("btnSwitchJet");
+  seconds(5.4);
+  ASSERT_EQ(GameManager::ins->C_Player, 1);
+  auto* fly = form(1).getComponent<mechshift::FlyControllerC>();
+  ASSERT_NE(fly, nullptr);
+  engine::Object* notice = engine::UiInput::findObject("txtNotice");
+  ASSERT_NE(notice, nullptr);
+
+  // Climb until the other forms' switches are held back.
+  input().setAxisSmoothing("Vertical", 0.0f);
+  for (int i = 0; i < 600 && fly->canChange; ++i) {
+    engine::InputSystem::get().setKey(engine::KeyCode::U, true);
+    frames(1);
+  }
+  engine::InputSystem::get().setKey(engine::KeyCode::U, false);
+  ASSERT_FALSE(fly->canChange) << "the jet never left the switch height";
+
+  // The jet's own switch is never interactable while it is the current form: no hint for that one.
+  auto* own = engine::UiInput::findObject("btnSwitchJet")->getComponent<engine::Button>();
+  EXPECT_FALSE(engine::UiInput::click(*own));
+  EXPECT_FALSE(notice->activeSelf());
+
+  auto* robot = engine::UiInput::findObject("btnSwitchRobot")->getComponent<engine::Button>();
+  EXPECT_FALSE(engine::UiInput::click(*robot));
+  frames(1);
+  EXPECT_EQ(GameManager::ins->C_Player, 1);
+  ASSERT_TRUE(notice->activeSelf());
+  EXPECT_EQ(notice->getComponent<engine::Text>()->text(), engine::Localization::translate("FormSwitchTooHigh"));
+}
