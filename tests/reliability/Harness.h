@@ -25,6 +25,8 @@
 namespace mechshift::testing {
 
 struct Launch {
+  Launch(std::vector<std::string> arguments = {}) : args(std::move(arguments)) {}
+
   std::vector<std::string> args;
   // Sends SIGKILL this long after the start (when the game is still running).
   std::optional<std::chrono::microseconds> killAfter;
