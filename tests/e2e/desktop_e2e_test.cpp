@@ -104,7 +104,9 @@ TEST_F(FirstPlay, SettingsOutOfRangeAreClampedAndUnknownLanguagesFallBackToEngli
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(lineCount(r.err), 1) << r.err;
     EXPECT_NE(r.err.find(c.mentions), std::string::npos) << r.err;
-    if (c.key) EXPECT_EQ(nlohmann::json::parse(readFile(dir / "report.json"))["prefs"][c.key], c.stored);
+    if (c.key) {
+      EXPECT_EQ(nlohmann::json::parse(readFile(dir / "report.json"))["prefs"][c.key], c.stored);
+    }
   }
 }
 
