@@ -11,6 +11,10 @@
 
 #include "app/desktop/DesktopFrontEnd.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace mechshift::testing {
 
 namespace {
@@ -62,20 +66,33 @@ int startServer() {
   return std::atoi(number.c_str());
 }
 
+// The display probe starts the video layer, whose session-bus client keeps an allocation for the life of
+// the process; the leak checker cannot tell it from ours, so the probe runs with the checker looking away.
+bool probe(std::string* why) {
+#if defined(__SANITIZE_ADDRESS__)
+  __lsan_disable();
+#endif
+  bool available = app::DesktopFrontEnd::available(why);
+#if defined(__SANITIZE_ADDRESS__)
+  __lsan_enable();
+#endif
+  return available;
+}
+
 }  // namespace
 
 bool VirtualDisplay::ensure(std::string* why) {
-  if (gServer > 0) return app::DesktopFrontEnd::available(why);
+  if (gServer > 0) return probe(why);
   // With no display named there is nothing to probe (and the probe would complain on stderr).
   const char* named = std::getenv("DISPLAY");
-  if (named && *named && app::DesktopFrontEnd::available(why)) return true;
+  if (named && *named && probe(why)) return true;
   int display = startServer();
   if (display < 0) {
     if (why) *why = "no display answers and Xvfb could not be started";
     return false;
   }
   setenv("DISPLAY", (":" + std::to_string(display)).c_str(), 1);
-  return app::DesktopFrontEnd::available(why);
+  return probe(why);
 }
 
 }  // namespace mechshift::testing
