@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <limits>
 
+#include "engine/audio/AudioSystem.h"
+#include "engine/core/Engine.h"
 #include "engine/core/Time.h"
 
 namespace engine {
@@ -15,6 +17,7 @@ void AudioSource::record(const std::shared_ptr<AudioClip>& started, float volume
   lastPlayed_ = started->name;
   ++playCount_;
   starts_[static_cast<std::size_t>(playCount_ % kKeptStarts)] = {started, volumeScale, oneShot};
+  Engine::current().system<AudioSystem>().noteStart(*this);
 }
 
 const AudioSource::Start* AudioSource::startNumber(int count) const {

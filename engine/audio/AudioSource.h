@@ -61,9 +61,13 @@ class AudioSource : public Component {
  private:
   void record(const std::shared_ptr<AudioClip>& started, float volumeScale, bool oneShot);
 
+  friend class AudioSystem;
+
   double playingUntil_ = -1.0;
   std::string lastPlayed_;
   int playCount_ = 0;
+  // Starts up to this number have been handed to the audio system's output.
+  int heardCount_ = 0;
   int stopCount_ = 0;
   std::array<Start, kKeptStarts> starts_;
 };

@@ -4,7 +4,6 @@
 #include <map>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -47,17 +46,23 @@ class AudioSystem : public EngineSystem {
   // The mixer of sources that name none, so the game's volume settings reach every sound.
   void setDefaultMixer(std::shared_ptr<AudioMixer> mixer) { defaultMixer_ = std::move(mixer); }
 
+  // A source started a sound: it is looked at when the frame's sounds are gathered.
+  void noteStart(AudioSource& source) { startedSources_.emplace_back(source); }
+
   // Plays started so far, by clip name.
   const std::map<std::string, int>& plays() const { return plays_; }
   static bool gamePaused();
 
  private:
-  std::vector<StartedSound> collect();
+  // Only sources that started something since the last frame are looked at, so a level full of silent
+  // sources costs nothing here.
+  const std::vector<StartedSound>& collect();
 
   AlMixer* output_ = nullptr;
   std::function<ListenerPose()> listener_;
   std::shared_ptr<AudioMixer> defaultMixer_;
-  std::unordered_map<const AudioSource*, std::pair<Handle<AudioSource>, int>> heard_;
+  std::vector<Handle<AudioSource>> startedSources_;
+  std::vector<StartedSound> started_;
   std::map<std::string, int> plays_;
 };
 
