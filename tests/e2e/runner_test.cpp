@@ -12,11 +12,10 @@ namespace {
 
 namespace fs = std::filesystem;
 using mechshift::testing::GameRun;
+using mechshift::testing::lineCount;
 using mechshift::testing::readFile;
 using mechshift::testing::TempDir;
 using mechshift::testing::writeFile;
-
-int lineCount(const std::string& text) { return static_cast<int>(std::count(text.begin(), text.end(), '\n')); }
 
 class Runner : public ::testing::Test {
  protected:
