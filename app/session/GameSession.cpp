@@ -13,6 +13,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/ProcessState.h"
 #include "engine/core/Random.h"
+#include "engine/nav/NavigationSystem.h"
 #include "engine/platform/DataDirectory.h"
 #include "engine/platform/Paths.h"
 #include "engine/platform/Prefs.h"
@@ -130,6 +131,7 @@ void GameSession::openData() {
   engine::DataDirectory::set(dataDir_);
   if (!engine::DataDirectory::prepare()) throw std::runtime_error("cannot use data directory " + dataDir_.string());
   engine::DataDirectory::removeStrayFiles(dataDir_);
+  engine_->system<engine::NavigationSystem>().setCacheDirectory(dataDir_);
   useSoundFolders(*engine_);
   // A store that cannot be opened is logged and replaced by one in memory: the game still runs.
   engine::Prefs::open(dataDir_);

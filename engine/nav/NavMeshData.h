@@ -57,6 +57,8 @@ class NavMeshData {
   dtNavMeshQuery* query() const { return query_.get(); }
   const dtNavMesh& mesh() const { return *mesh_; }
   const NavMeshBuildSettings& settings() const { return settings_; }
+  glm::vec3 boundsMin() const { return boundsMin_; }
+  glm::vec3 boundsMax() const { return boundsMax_; }
   int tileCount() const;
   int polygonCount() const;
   bool empty() const { return polygonCount() == 0; }

@@ -34,6 +34,13 @@ bool NavigationSystem::setBuildSettings(const NavMeshBuildSettings& settings) {
   return true;
 }
 
+void NavigationSystem::setCacheDirectory(std::optional<std::filesystem::path> directory) {
+  if (directory)
+    diskCache_.emplace(std::move(*directory));
+  else
+    diskCache_.reset();
+}
+
 const std::shared_ptr<NavMeshData>& NavigationSystem::navMesh() {
   if (!current_) current_ = meshFor(SceneNavGeometry::collect(Engine::current().scenes().activeScene()));
   return current_;
@@ -49,12 +56,19 @@ std::shared_ptr<NavMeshData> NavigationSystem::meshFor(const NavMeshGeometry& ge
     cache_.splice(cache_.begin(), cache_, hit);
     return cache_.front().second;
   }
-  std::shared_ptr<NavMeshData> mesh = NavMeshBuilder(settings_).build(geometry);
-  if (!mesh) {
-    // Settings were checked on the way in, so this is memory running out: queries find nothing.
-    mesh = NavMeshBuilder(NavMeshBuildSettings{}).build(NavMeshGeometry{});
+  std::shared_ptr<NavMeshData> mesh = diskCache_ ? diskCache_->load(key.value(), settings_) : nullptr;
+  if (mesh) {
+    ++diskLoads_;
+  } else {
+    mesh = NavMeshBuilder(settings_).build(geometry);
+    if (mesh) {
+      if (diskCache_ && !geometry.empty()) diskCache_->store(key.value(), *mesh);
+    } else {
+      // Settings were checked on the way in, so this is memory running out: queries find nothing.
+      mesh = NavMeshBuilder(NavMeshBuildSettings{}).build(NavMeshGeometry{});
+    }
+    ++builds_;
   }
-  ++builds_;
   cache_.emplace_front(key.value(), mesh);
   if (cache_.size() > kCacheSize) cache_.pop_back();
   return mesh;

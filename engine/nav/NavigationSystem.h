@@ -1,14 +1,17 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <list>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
 #include "engine/core/EngineSystem.h"
 #include "engine/core/Handle.h"
 #include "engine/nav/NavMeshBuildSettings.h"
+#include "engine/nav/NavMeshCache.h"
 #include "engine/nav/NavMeshData.h"
 
 namespace engine {
@@ -18,7 +21,8 @@ class NavMeshGeometry;
 
 // Owns the active scene's navigation mesh and moves the agents over it once per frame. The mesh is made
 // on first use after each scene load from the scene's static geometry; meshes are cached by a hash of
-// that geometry and the build settings, so reloading a level reuses the mesh it had.
+// that geometry and the build settings, so reloading a level reuses the mesh it had. With a cache
+// directory, built meshes are also kept on disk and the next process loads them instead of building.
 class NavigationSystem : public EngineSystem {
  public:
   static constexpr int kFrameOrder = FrameOrder::kNavigation;
@@ -38,9 +42,14 @@ class NavigationSystem : public EngineSystem {
   // The mesh for explicit geometry, through the same cache.
   std::shared_ptr<NavMeshData> meshFor(const NavMeshGeometry& geometry);
 
-  // Meshes actually built and meshes taken from the cache, since the system was made.
+  // Where built meshes are kept between runs (the data directory); none keeps them in memory only.
+  void setCacheDirectory(std::optional<std::filesystem::path> directory);
+
+  // Meshes actually built, meshes taken from the cache in memory and meshes loaded from the disk cache,
+  // since the system was made.
   int buildCount() const { return builds_; }
   int cacheHits() const { return cacheHits_; }
+  int diskLoads() const { return diskLoads_; }
 
   void afterUpdate() override;
 
@@ -52,12 +61,14 @@ class NavigationSystem : public EngineSystem {
   NavMeshBuildSettings settings_;
   std::shared_ptr<NavMeshData> current_;
   std::list<std::pair<std::uint64_t, std::shared_ptr<NavMeshData>>> cache_;  // most recent first
+  std::optional<NavMeshCache> diskCache_;
   std::vector<Handle<NavMeshAgent>> agents_;
   bool agentsRemoved_ = false;
   int loadListener_ = 0;
   int unloadListener_ = 0;
   int builds_ = 0;
   int cacheHits_ = 0;
+  int diskLoads_ = 0;
 };
 
 }  // namespace engine

@@ -74,6 +74,24 @@ TEST_F(StateHashE2e, TwoRunsOfOneReplayAgreeOnEveryLoggedHash) {
   EXPECT_NE(reseeded.hashLines, first.hashLines);
 }
 
+TEST_F(StateHashE2e, ANavigationMeshKeptInTheDataDirectoryPlaysTheSameGame) {
+  Played built = play(kGoldenReplay, "built");
+  int kept = 0;
+  fs::create_directories(tmp / "kept");
+  for (const auto& entry : fs::directory_iterator(tmp / "built"))
+    if (entry.path().extension() == ".cache") {
+      fs::copy_file(entry.path(), tmp / "kept" / entry.path().filename());
+      ++kept;
+    }
+  ASSERT_EQ(kept, 1) << "the level's mesh was kept";
+  Played loaded = play(kGoldenReplay, "kept");
+  EXPECT_NE(readFile(tmp / "kept.log").find(".cache loaded"), std::string::npos);
+  EXPECT_EQ(readFile(tmp / "kept.log").find("built mesh kept"), std::string::npos) << "nothing was built";
+  ASSERT_FALSE(built.hashLines.empty());
+  EXPECT_EQ(loaded.hashLines, built.hashLines);
+  EXPECT_EQ(loaded.report, built.report);
+}
+
 TEST_F(StateHashE2e, ARecordedRunPlaysBackToTheSameReportAndHashes) {
   const fs::path recording = tmp / "recorded.replay";
   Played original = play(kGoldenReplay, "original", {"--record", recording.string()});

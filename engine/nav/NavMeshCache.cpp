@@ -1,0 +1,325 @@
+#include "engine/nav/NavMeshCache.h"
+
+#include <DetourAlloc.h>
+#include <DetourCommon.h>
+#include <DetourNavMesh.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <system_error>
+
+#include "engine/core/Log.h"
+#include "engine/nav/Fnv1a.h"
+#include "engine/platform/nrbf/SaveFile.h"
+
+namespace engine {
+
+namespace {
+
+constexpr char kMagic[8] = {'M', 'S', 'N', 'A', 'V', 'M', 'S', 'H'};
+constexpr std::uint32_t kFormatVersion = 1;
+constexpr const char* kFilePrefix = "navmesh-";
+constexpr const char* kFileSuffix = ".cache";
+
+// Tile data is Detour's in-memory layout, so a file from a build of another Detour version or ABI must
+// not be read: the layout stamp changes with any of the structures it is made of.
+std::uint32_t layoutStamp() {
+  Fnv1a h;
+  for (std::size_t size : {sizeof(dtMeshHeader), sizeof(dtPoly), sizeof(dtLink), sizeof(dtPolyDetail), sizeof(dtBVNode),
+                           sizeof(dtOffMeshConnection), sizeof(dtPolyRef), sizeof(void*)})
+    h.addInt(static_cast<std::int64_t>(size));
+  h.addInt(DT_NAVMESH_MAGIC);
+  h.addInt(DT_NAVMESH_VERSION);
+  h.addInt(DT_VERTS_PER_POLYGON);
+  return static_cast<std::uint32_t>(h.value() ^ (h.value() >> 32));
+}
+
+}  // namespace
+
+// Four interleaved multiply-xor lanes over 8-byte words: several times faster than a byte-wise hash over a
+// few megabytes, and any changed, lost or added byte changes it.
+std::uint64_t NavMeshCache::checksum(std::span<const std::uint8_t> bytes) {
+  constexpr std::uint64_t kPrime = 0x100000001b3ull;
+  std::uint64_t lanes[4] = {0xcbf29ce484222325ull, 0x84222325cbf29ce4ull, 0x9e3779b97f4a7c15ull, 0xc2b2ae3d27d4eb4full};
+  std::size_t i = 0;
+  for (; i + 32 <= bytes.size(); i += 32) {
+    for (int k = 0; k < 4; ++k) {
+      std::uint64_t word;
+      std::memcpy(&word, bytes.data() + i + 8 * k, 8);
+      lanes[k] = (lanes[k] ^ word) * kPrime;
+      lanes[k] ^= lanes[k] >> 29;
+    }
+  }
+  Fnv1a tail;
+  tail.add(bytes.data() + i, bytes.size() - i);
+  tail.addInt(static_cast<std::int64_t>(bytes.size()));
+  for (std::uint64_t lane : lanes) tail.addInt(static_cast<std::int64_t>(lane));
+  return tail.value();
+}
+
+namespace {
+
+class Writer {
+ public:
+  template <typename T>
+  void put(const T& value) {
+    const auto* p = reinterpret_cast<const std::uint8_t*>(&value);
+    bytes_.insert(bytes_.end(), p, p + sizeof(T));
+  }
+  void putBytes(const std::uint8_t* data, std::size_t size) { bytes_.insert(bytes_.end(), data, data + size); }
+  std::vector<std::uint8_t>& bytes() { return bytes_; }
+
+ private:
+  std::vector<std::uint8_t> bytes_;
+};
+
+class Reader {
+ public:
+  explicit Reader(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
+  template <typename T>
+  bool get(T& value) {
+    if (bytes_.size() - at_ < sizeof(T)) return false;
+    std::memcpy(&value, bytes_.data() + at_, sizeof(T));
+    at_ += sizeof(T);
+    return true;
+  }
+  const std::uint8_t* take(std::size_t size) {
+    if (bytes_.size() - at_ < size) return nullptr;
+    const std::uint8_t* p = bytes_.data() + at_;
+    at_ += size;
+    return p;
+  }
+  bool atEnd() const { return at_ == bytes_.size(); }
+
+ private:
+  std::span<const std::uint8_t> bytes_;
+  std::size_t at_ = 0;
+};
+
+struct Header {
+  char magic[8];
+  std::uint32_t version;
+  std::uint32_t layout;
+  std::uint64_t key;
+  std::uint64_t payloadSize;
+  std::uint64_t checksum;
+};
+static_assert(sizeof(Header) == NavMeshCache::kHeaderBytes);
+
+bool finite(const float* v, int n) {
+  for (int i = 0; i < n; ++i)
+    if (!std::isfinite(v[i])) return false;
+  return true;
+}
+
+// What Detour will index in a tile stays inside it: the sizes its header announces add up to the data's
+// size (the sum dtNavMesh::addTile lays the tile out by), and polygons, detail meshes and the bounding
+// volume tree refer only to what the tile holds. True for every tile Detour itself made.
+bool tileIsSound(const std::uint8_t* data, std::size_t size) {
+  if (size < sizeof(dtMeshHeader)) return false;
+  dtMeshHeader header;
+  std::memcpy(&header, data, sizeof header);
+  if (header.magic != DT_NAVMESH_MAGIC || header.version != DT_NAVMESH_VERSION) return false;
+  const int counts[] = {header.polyCount,       header.vertCount,      header.maxLinkCount, header.detailMeshCount,
+                        header.detailVertCount, header.detailTriCount, header.bvNodeCount};
+  for (int c : counts)
+    if (c < 0 || c > (1 << 22)) return false;
+  // No off-mesh links: the builder makes none, and their checks would be more of the same.
+  if (header.offMeshConCount != 0 || header.offMeshBase != header.polyCount) return false;
+  if (!finite(header.bmin, 3) || !finite(header.bmax, 3) || !std::isfinite(header.bvQuantFactor)) return false;
+  auto aligned = [](std::size_t bytes) { return (bytes + 3) & ~std::size_t{3}; };
+  const std::size_t headerSize = aligned(sizeof(dtMeshHeader));
+  const std::size_t vertsAt = headerSize;
+  const std::size_t polysAt = vertsAt + aligned(sizeof(float) * 3 * header.vertCount);
+  const std::size_t linksAt = polysAt + aligned(sizeof(dtPoly) * header.polyCount);
+  const std::size_t detailMeshesAt = linksAt + aligned(sizeof(dtLink) * header.maxLinkCount);
+  const std::size_t detailVertsAt = detailMeshesAt + aligned(sizeof(dtPolyDetail) * header.detailMeshCount);
+  const std::size_t detailTrisAt = detailVertsAt + aligned(sizeof(float) * 3 * header.detailVertCount);
+  const std::size_t bvAt = detailTrisAt + aligned(4 * static_cast<std::size_t>(header.detailTriCount));
+  const std::size_t end = bvAt + aligned(sizeof(dtBVNode) * header.bvNodeCount);
+  if (end != size || header.detailMeshCount != header.polyCount) return false;
+  if (!finite(reinterpret_cast<const float*>(data + vertsAt), 3 * header.vertCount)) return false;
+
+  for (int i = 0; i < header.polyCount; ++i) {
+    dtPoly poly;
+    std::memcpy(&poly, data + polysAt + i * sizeof(dtPoly), sizeof poly);
+    if (poly.vertCount < 3 || poly.vertCount > DT_VERTS_PER_POLYGON) return false;
+    if (poly.getType() != DT_POLYTYPE_GROUND) return false;
+    for (int k = 0; k < poly.vertCount; ++k) {
+      if (poly.verts[k] >= header.vertCount) return false;
+      if (!(poly.neis[k] & DT_EXT_LINK) && poly.neis[k] > header.polyCount) return false;
+    }
+    dtPolyDetail detail;
+    std::memcpy(&detail, data + detailMeshesAt + i * sizeof(dtPolyDetail), sizeof detail);
+    if (std::size_t{detail.vertBase} + detail.vertCount > static_cast<std::size_t>(header.detailVertCount) ||
+        std::size_t{detail.triBase} + detail.triCount > static_cast<std::size_t>(header.detailTriCount))
+      return false;
+    for (unsigned t = 0; t < detail.triCount; ++t) {
+      const std::uint8_t* tri = data + detailTrisAt + 4 * (std::size_t{detail.triBase} + t);
+      for (int k = 0; k < 3; ++k)
+        if (tri[k] >= poly.vertCount + detail.vertCount) return false;
+    }
+  }
+  for (int i = 0; i < header.bvNodeCount; ++i) {
+    dtBVNode node;
+    std::memcpy(&node, data + bvAt + i * sizeof(dtBVNode), sizeof node);
+    // A leaf names its polygon; an inner node holds how far to skip past its subtree.
+    if (node.i >= 0 ? node.i >= header.polyCount : i - node.i > header.bvNodeCount) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::filesystem::path NavMeshCache::fileFor(std::uint64_t key) const {
+  char hex[17];
+  std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(key));
+  return directory_ / (std::string(kFilePrefix) + hex + kFileSuffix);
+}
+
+std::vector<std::uint8_t> NavMeshCache::serialize(std::uint64_t key, const NavMeshData& data) {
+  Writer out;
+  // The header goes first and is filled in once the payload it describes is complete.
+  out.put(Header{});
+  const dtNavMesh& mesh = data.mesh();
+  const dtNavMeshParams& params = *mesh.getParams();
+  out.put(params.orig);
+  out.put(params.tileWidth);
+  out.put(params.tileHeight);
+  out.put(params.maxTiles);
+  out.put(params.maxPolys);
+  out.put(data.boundsMin());
+  out.put(data.boundsMax());
+  // Tiles in slot order, which is the order they were added in: loading adds them in the same order, so
+  // they land in the same slots with the same references and Detour links them up alike.
+  std::uint32_t count = 0;
+  for (int i = 0; i < mesh.getMaxTiles(); ++i)
+    if (const dtMeshTile* tile = mesh.getTile(i); tile && tile->header) ++count;
+  out.put(count);
+  for (int i = 0; i < mesh.getMaxTiles(); ++i) {
+    const dtMeshTile* tile = mesh.getTile(i);
+    if (!tile || !tile->header) continue;
+    out.put(static_cast<std::uint32_t>(tile->dataSize));
+    out.putBytes(tile->data, static_cast<std::size_t>(tile->dataSize));
+  }
+
+  std::vector<std::uint8_t>& file = out.bytes();
+  const std::span<const std::uint8_t> payload = std::span<const std::uint8_t>(file).subspan(sizeof(Header));
+  Header header{};
+  std::memcpy(header.magic, kMagic, sizeof kMagic);
+  header.version = kFormatVersion;
+  header.layout = layoutStamp();
+  header.key = key;
+  header.payloadSize = payload.size();
+  header.checksum = checksum(payload);
+  std::memcpy(file.data(), &header, sizeof header);
+  return std::move(file);
+}
+
+std::shared_ptr<NavMeshData> NavMeshCache::deserialize(std::span<const std::uint8_t> bytes, std::uint64_t key,
+                                                       const NavMeshBuildSettings& settings, const char** problem) {
+  auto refuse = [&](const char* why) {
+    if (problem) *problem = why;
+    return std::shared_ptr<NavMeshData>();
+  };
+  Header header;
+  if (bytes.size() < sizeof header) return refuse("shorter than its header");
+  std::memcpy(&header, bytes.data(), sizeof header);
+  if (std::memcmp(header.magic, kMagic, sizeof kMagic) != 0) return refuse("not a navigation mesh file");
+  if (header.version != kFormatVersion || header.layout != layoutStamp()) return refuse("made by another version");
+  if (header.key != key) return refuse("made for other geometry or settings");
+  const std::span<const std::uint8_t> payload = bytes.subspan(sizeof header);
+  if (header.payloadSize != payload.size()) return refuse("truncated or extended");
+  if (header.checksum != checksum(payload)) return refuse("damaged (checksum)");
+
+  Reader in(payload);
+  dtNavMeshParams params{};
+  glm::vec3 boundsMin, boundsMax;
+  std::uint32_t count = 0;
+  if (!in.get(params.orig) || !in.get(params.tileWidth) || !in.get(params.tileHeight) || !in.get(params.maxTiles) ||
+      !in.get(params.maxPolys) || !in.get(boundsMin) || !in.get(boundsMax) || !in.get(count))
+    return refuse("truncated");
+  if (!finite(params.orig, 3) || !(params.tileWidth > 0.0f) || !(params.tileHeight > 0.0f) ||
+      !std::isfinite(params.tileWidth) || !std::isfinite(params.tileHeight) || params.maxTiles < 1 ||
+      params.maxTiles > (1 << 22) || params.maxPolys < 1 || params.maxPolys > (1 << 22) ||
+      count > static_cast<std::uint32_t>(params.maxTiles) || !finite(&boundsMin.x, 3) || !finite(&boundsMax.x, 3))
+    return refuse("mesh parameters out of range");
+
+  dtNavMesh* mesh = dtAllocNavMesh();
+  if (!mesh) return refuse("out of memory");
+  if (dtStatusFailed(mesh->init(&params))) {
+    dtFreeNavMesh(mesh);
+    return refuse("mesh parameters refused");
+  }
+  // Owned from here on, so that every refusal below frees it and the tiles it took.
+  auto data = std::make_shared<NavMeshData>(mesh, settings, boundsMin, boundsMax);
+  for (std::uint32_t i = 0; i < count; ++i) {
+    std::uint32_t size = 0;
+    if (!in.get(size)) return refuse("truncated");
+    const std::uint8_t* tile = in.take(size);
+    if (!tile) return refuse("truncated");
+    if (!tileIsSound(tile, size)) return refuse("a tile is malformed");
+    auto* copy = static_cast<unsigned char*>(dtAlloc(size, DT_ALLOC_PERM));
+    if (!copy) return refuse("out of memory");
+    std::memcpy(copy, tile, size);
+    if (dtStatusFailed(mesh->addTile(copy, static_cast<int>(size), DT_TILE_FREE_DATA, 0, nullptr))) {
+      dtFree(copy);
+      return refuse("a tile was refused");
+    }
+  }
+  if (!in.atEnd()) return refuse("trailing bytes");
+  return data;
+}
+
+std::shared_ptr<NavMeshData> NavMeshCache::load(std::uint64_t key, const NavMeshBuildSettings& settings) const {
+  const std::filesystem::path path = fileFor(key);
+  std::error_code ec;
+  if (!std::filesystem::exists(path, ec)) return nullptr;
+  std::string error;
+  std::optional<std::vector<std::uint8_t>> bytes = nrbf::readFileBytes(path, &error, kMaxFileBytes);
+  if (!bytes) {
+    Log::warning("Navigation: cached mesh " + path.filename().string() + " cannot be read (" + error +
+                 "); building it again");
+    return nullptr;
+  }
+  const char* problem = "";
+  std::shared_ptr<NavMeshData> mesh = deserialize(*bytes, key, settings, &problem);
+  if (mesh)
+    Log::debug("Navigation: cached mesh " + path.filename().string() + " loaded");
+  else
+    Log::warning("Navigation: cached mesh " + path.filename().string() + " is " + problem + "; building it again");
+  return mesh;
+}
+
+bool NavMeshCache::store(std::uint64_t key, const NavMeshData& mesh) const {
+  std::error_code ec;
+  std::filesystem::create_directories(directory_, ec);
+  std::string error;
+  const std::filesystem::path path = fileFor(key);
+  if (!nrbf::writeFileAtomically(path, serialize(key, mesh), &error)) {
+    Log::warning("Navigation: cannot keep the built mesh for the next start (" + error + ")");
+    return false;
+  }
+  Log::debug("Navigation: built mesh kept as " + path.filename().string());
+  trim();
+  return true;
+}
+
+void NavMeshCache::trim() const {
+  std::vector<std::pair<std::filesystem::file_time_type, std::filesystem::path>> files;
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(directory_, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (!name.starts_with(kFilePrefix) || !name.ends_with(kFileSuffix) || !it->is_regular_file(ec)) continue;
+    files.emplace_back(it->last_write_time(ec), it->path());
+  }
+  if (files.size() <= kKeptFiles) return;
+  std::sort(files.begin(), files.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+  for (std::size_t i = kKeptFiles; i < files.size(); ++i) std::filesystem::remove(files[i].second, ec);
+}
+
+}  // namespace engine
