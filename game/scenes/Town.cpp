@@ -133,19 +133,28 @@ void solidBox(engine::Scene& scene, engine::Object& parent, const std::string& n
 }  // namespace
 
 void Clearance::addPath(const std::vector<glm::vec2>& path, bool closed) {
-  for (std::size_t i = 0; i + 1 < path.size(); ++i) segments.emplace_back(path[i], path[i + 1]);
-  if (closed && path.size() > 2) segments.emplace_back(path.back(), path.front());
+  for (std::size_t i = 0; i + 1 < path.size(); ++i) addSegment(path[i], path[i + 1]);
+  if (closed && path.size() > 2) addSegment(path.back(), path.front());
   if (path.size() == 1) addDisc(path.front(), 0.0f);
+}
+
+void Clearance::addSegment(glm::vec2 a, glm::vec2 b) {
+  const glm::vec2 lo = glm::min(a, b), hi = glm::max(a, b);
+  const int steps = std::max(1, static_cast<int>(std::ceil(glm::length(b - a))));
+  segments.push_back({a, b, 0.5f * (lo + hi), 0.5f * (hi - lo), steps});
 }
 
 bool Clearance::blocks(glm::vec2 centre, glm::vec2 half, float margin) const {
   for (const auto& [c, r] : discs)
     if (distanceToBox(c, centre, half) < r + margin) return true;
-  for (const auto& [a, b] : segments) {
-    float length = glm::length(b - a);
-    int steps = std::max(1, static_cast<int>(std::ceil(length)));
-    for (int i = 0; i <= steps; ++i)
-      if (distanceToBox(glm::mix(a, b, static_cast<float>(i) / static_cast<float>(steps)), centre, half) < margin)
+  // Every point checked on a leg lies in its bounds, so a footprint farther than the margin from those
+  // bounds (with a little room for rounding) is clear of the whole leg: the town is the same, only the
+  // start is quicker (most footprints are far from most routes).
+  constexpr float kRounding = 1e-3f;
+  for (const Segment& s : segments) {
+    if (distanceToBox(s.boundsCentre, centre, half + s.boundsHalf) >= margin + kRounding) continue;
+    for (int i = 0; i <= s.steps; ++i)
+      if (distanceToBox(glm::mix(s.a, s.b, static_cast<float>(i) / static_cast<float>(s.steps)), centre, half) < margin)
         return true;
   }
   return false;

@@ -19,11 +19,18 @@ namespace town {
 // Ground the town must leave open: every level's start, and every enemy position, spawn area, patrol
 // route and pedestrian walk the level layouts name, each with a margin.
 struct Clearance {
+  // A route's leg, checked at points one unit apart; its bounds let a footprint far from it skip them.
+  struct Segment {
+    glm::vec2 a, b;
+    glm::vec2 boundsCentre, boundsHalf;
+    int steps;
+  };
   std::vector<std::pair<glm::vec2, float>> discs;
-  std::vector<std::pair<glm::vec2, glm::vec2>> segments;
+  std::vector<Segment> segments;
 
   void addDisc(glm::vec2 centre, float radius) { discs.emplace_back(centre, radius); }
   void addPath(const std::vector<glm::vec2>& points, bool closed);
+  void addSegment(glm::vec2 a, glm::vec2 b);
   // Whether a footprint (centre, half size on x/z) comes closer than `margin` to anything kept open.
   bool blocks(glm::vec2 centre, glm::vec2 halfSize, float margin) const;
 };
