@@ -233,7 +233,7 @@ std::string CommandLine::usage() {
          "  --lang CODE        language of the localised texts (en, de, fr, es, ru)\n"
          "  --pref KEY=VALUE   set a preference before the first scene loads (repeatable)\n"
          "  --screenshot S:FILE  window: write a PNG of the window after S seconds of play (repeatable)\n"
-         "  --frame-log FILE   window: write each frame's duration in milliseconds, one a line\n"
+         "  --frame-log FILE   write each frame's time in milliseconds, one a line (headless: its CPU time)\n"
          "  --analytics-file NAME  append analytics events to NAME in the data directory\n"
          "  --list-targets     print the replay's click targets as they appear (time and path)\n"
          "  --version          print the version and stop\n"

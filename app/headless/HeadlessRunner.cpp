@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 #include "app/audio/AudioCapture.h"
+#include "app/headless/FrameCpuLog.h"
 #include "app/session/StopSignal.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
@@ -52,12 +54,17 @@ int HeadlessRunner::run() {
   // Headless play has no sound device; a capture listens through the loopback device instead.
   std::unique_ptr<AudioCapture> capture;
   if (captureFile) capture = AudioCapture::open(engine.system<engine::AudioSystem>());
+  std::optional<FrameCpuLog> frameLog;
+  if (session_.options().frameLog) frameLog.emplace(*session_.options().frameLog);
   for (long frame = 1; frame <= frameLimit_; ++frame) {
     if (engine.quitRequested() || StopSignal::requested() || session_.runOver()) break;
+    if (frameLog) frameLog->beginFrame();
     session_.beforeFrame(frame);
     engine.step(kFrameStep);
     if (capture) capture->advance(kFrameStep);
+    if (frameLog) frameLog->endFrame();
   }
+  if (frameLog) frameLog->write();
   if (capture) capture->write(*captureFile);
   capture.reset();
   session_.finish();

@@ -3,6 +3,8 @@
 
 #include <unistd.h>
 
+#include <sstream>
+
 #include <nlohmann/json.hpp>
 
 #include "tests/support/GameProcess.h"
@@ -49,6 +51,25 @@ TEST_F(Runner, SecondsCountFixedFramesAndSceneIsChosenByName) {
                 report().string()});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(readReport()["frame"], 30);
+}
+
+TEST_F(Runner, AHeadlessFrameLogHoldsEachFramesCpuTime) {
+  const fs::path log = tmp / "frames.txt";
+  auto r = run({"--headless", "--frames", "30", "--scene", "MainScene", "--pref", "Tutorial=1", "--data-dir",
+                data().string(), "--frame-log", log.string()});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  std::istringstream lines(readFile(log));
+  int frames = 0;
+  double total = 0.0;
+  for (std::string line; std::getline(lines, line); ++frames) {
+    const double ms = std::stod(line);
+    EXPECT_GE(ms, 0.0) << line;
+    total += ms;
+  }
+  EXPECT_EQ(frames, 30);
+  // The level's first frames do real work (its navigation mesh is built on the first), so the sum is no
+  // clock that stood still.
+  EXPECT_GT(total, 0.01);
 }
 
 TEST_F(Runner, PrefsFromTheCommandLineAreReportedTypedAndPersist) {
