@@ -14,6 +14,7 @@
 #include "engine/render/ModelAnimation.h"
 #include "engine/render/ModelInstance.h"
 #include "game/player/HealthController.h"
+#include "game/player/MyAttackScript.h"
 
 namespace mechshift {
 
@@ -26,6 +27,7 @@ constexpr float kSprintFrom = 1.3f;
 // Airborne longer than a jump lasts: the thrusters hold it up.
 constexpr float kHoverAfter = 1.2f;
 constexpr float kHurtSeconds = 0.4f;
+constexpr float kFiringHold = 0.3f;
 
 }  // namespace
 
@@ -34,12 +36,16 @@ void ModelClipDriver::start() {
   if (engine::Object* owner = object().parent()) {
     animator_ = owner->getComponent<engine::Animator>();
     health_ = owner->getComponent<HealthController>();
+    attack_ = owner->getComponent<MyAttackScript>();
   }
   lastPosition_ = transform().position();
 }
 
 const char* ModelClipDriver::humanoidClip(float dt) {
   if (animator_) {
+    // The guns rest for a frame between shots; the pose holds across the gap.
+    MyAttackScript* attack = attack_.get();
+    firingFor_ = attack && attack->inAttack ? kFiringHold : std::max(0.0f, firingFor_ - dt);
     engine::AnimatorStateInfo state = animator_->currentStateInfo();
     if (state.isName("Missile") || state.isName("Power")) return "attack";
     if (!animator_->getBool("Grounded")) {
@@ -47,11 +53,13 @@ const char* ModelClipDriver::humanoidClip(float dt) {
       return airborneFor_ > kHoverAfter ? "hover" : "jump";
     }
     airborneFor_ = 0.0f;
+    // Aiming holds the form still over its guns; so does firing while standing.
+    if (animator_->getBool("Aim")) return "aim";
     float speed = animator_->getFloat("Speed");
     if (speed >= kSprintFrom) return "sprint";
     if (speed >= kRunFrom) return "run";
     if (speed >= kWalkFrom) return "walk";
-    return "idle";
+    return firingFor_ > 0.0f ? "aim" : "idle";
   }
   // Without an animator (enemies, people) the model walks at the pace its owner moves.
   glm::vec3 now = transform().position();

@@ -16,10 +16,11 @@ class Object;
 namespace mechshift {
 
 class HealthController;
+class MyAttackScript;
 
 // Chooses what a model plays from what its owner is doing: the humanoid's animator parameters
-// ("Speed", "Grounded", its attack states), its health (hurt, death), a vehicle's own motion (wheels
-// turn while it moves), a flyer's flight. It sits on the model's object, under its owner.
+// ("Speed", "Grounded", "Aim", its attack states) and its guns firing, its health (hurt, death), a
+// vehicle's own motion (wheels turn while it moves), a flyer's flight. It sits on the model's object, under its owner.
 class ModelClipDriver : public engine::Component {
  public:
   // Walker: an enemy whose animator states ("Idle", "Walk", "Run", "Attack0", "Hit", "Dead", ...) name
@@ -38,8 +39,10 @@ class ModelClipDriver : public engine::Component {
   engine::Handle<engine::ModelAnimation> animation_;
   engine::Handle<engine::Animator> animator_;
   engine::Handle<HealthController> health_;
+  engine::Handle<MyAttackScript> attack_;
   float lastHealth_ = -1.0f;
   float hurtFor_ = 0.0f;
+  float firingFor_ = 0.0f;
   float airborneFor_ = 0.0f;
   glm::vec3 lastPosition_{0.0f};
 };

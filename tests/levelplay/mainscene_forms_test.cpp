@@ -11,7 +11,9 @@
 #include "engine/ui/Localization.h"
 #include "engine/ui/UiInput.h"
 #include "engine/anim/Animator.h"
+#include "engine/core/Find.h"
 #include "engine/render/Camera.h"
+#include "engine/render/ModelAnimation.h"
 #include "game/enemies/AimAssist.h"
 #include "game/levelplay/GameManager.h"
 #include "game/player/ARPGcameraC.h"
@@ -186,4 +188,36 @@ TEST_F(MainSceneFormsTest, ASwitchRefusedForBeingTooHighTellsThePlayerWhy) {
   EXPECT_EQ(GameManager::ins->C_Player, 1);
   ASSERT_TRUE(notice->activeSelf());
   EXPECT_EQ(notice->getComponent<engine::Text>()->text(), engine::Localization::translate("FormSwitchTooHigh"));
+}
+
+TEST_F(MainSceneFormsTest, TheRobotModelRaisesItsGunsWhileAimingOrFiringStillAndWalksOtherwise) {
+  startPlay();
+  seconds(1.0);
+  auto* clips = form(0).find("Model")->getComponent<engine::ModelAnimation>();
+  ASSERT_NE(clips, nullptr);
+  // Nobody shoots back: a hit would play the hurt clip over what is looked at here.
+  for (engine::Object* enemy : engine::Find::allWithTag("Enemy")) enemy->setActive(false);
+  input().setAxisSmoothing("Vertical", 0.0f);
+  struct Case {
+    const char* what;
+    float aim;
+    bool fire;
+    float forward;
+    const char* clip;
+  };
+  const Case cases[] = {{"standing", 0.0f, false, 0.0f, "idle"},
+                        {"aiming", 1.0f, false, 0.0f, "aim"},
+                        {"aim let go", 0.0f, false, 0.0f, "idle"},
+                        {"firing still", 0.0f, true, 0.0f, "aim"},
+                        {"firing on the move", 0.0f, true, 1.0f, "run"},
+                        {"walking", 0.0f, false, 0.3f, "walk"}};
+  for (const Case& c : cases) {
+    input().setAxis("Aim", c.aim);
+    input().setKey(engine::KeyCode::K, c.fire);
+    input().setAxis("Vertical", c.forward);
+    seconds(1.0);
+    EXPECT_EQ(clips->current(), c.clip) << c.what;
+  }
+  input().setAxis("Vertical", 0.0f);
+  input().setKey(engine::KeyCode::K, false);
 }
