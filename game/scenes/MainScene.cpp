@@ -62,7 +62,8 @@ namespace mechshift {
 
 namespace {
 
-constexpr glm::vec4 kControl{1.0f, 1.0f, 1.0f, 0.35f};
+// Dark and see-through: white icons and captions read over the bright sky and the pale streets alike.
+constexpr glm::vec4 kControl{0.06f, 0.08f, 0.14f, 0.5f};
 constexpr glm::vec4 kHand{1.0f, 0.85f, 0.6f, 1.0f};
 
 // Paint colours of the character's appearances, in the order the store offers them ("setTexture").
@@ -190,7 +191,7 @@ engine::TouchButton& touchButton(engine::Object& parent, const std::string& name
   if (icon.empty() && caption == "Down") {
     auto& down = widgets::image(rect.object(), "Icon", {0.0f, 8.0f}, {46.0f, 46.0f}, glm::vec4(1.0f), "arrow");
     down.setRaycastTarget(false);
-    down.object().transform().setLocalEulerAngles({0.0f, 0.0f, 180.0f});
+    down.object().getComponent<engine::RectTransform>()->setRotation(180.0f);
   } else if (!icon.empty()) {
     widgets::image(rect.object(), "Icon", {0.0f, 8.0f}, {46.0f, 46.0f}, glm::vec4(1.0f), icon).setRaycastTarget(false);
   }
@@ -235,7 +236,9 @@ Controls buildControls(engine::Scene& scene) {
   fire.setKey(engine::KeyCode::K);
   c.fire = &fire.object();
 
-  engine::Object& switches = widgets::box(main, "SwitchButtons", {0.0f, 60.0f}, {420.0f, 90.0f}, {0.5f, 0.0f}).object();
+  // Under the radar, clear of the form, which stands in the lower middle of the view.
+  engine::Object& switches =
+      widgets::box(main, "SwitchButtons", {230.0f, -355.0f}, {420.0f, 90.0f}, {0.0f, 1.0f}).object();
   switches.addComponent<engine::Canvas>().setSortOrder(6);
   c.switches = &switches;
   for (int form = 0; form < kFormCount; ++form) {
@@ -262,7 +265,7 @@ Controls buildControls(engine::Scene& scene) {
   c.sprint = &sprint.object();
   touchButton(*c.forms[kRobot], "btnFly", {-380.0f, 130.0f}, "Fly").setButtonName("Fly");
   touchButton(*c.forms[kRobot], "btnAim", {-380.0f, 270.0f}, "Aim").setAxis("Aim");
-  touchButton(*c.forms[kRobot], "btnShoulder", {-510.0f, 270.0f}, "Swap").setButtonName("Aim Shoulder");
+  touchButton(*c.forms[kRobot], "btnShoulder", {-250.0f, 370.0f}, "Swap").setButtonName("Aim Shoulder");
   // Each form recharges its own missile, so each has its own missile button.
   for (int form = 0; form < kFormCount; ++form) {
     std::string name = form == kRobot ? "" : kForms[form].name;

@@ -8,6 +8,7 @@
 #include "engine/ui/Localize.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiScreen.h"
 
 namespace mechshift::widgets {
 
@@ -32,6 +33,18 @@ engine::RectTransform& fill(engine::Object& parent, const std::string& name) {
   auto& rect = box(parent, name, glm::vec2(0.0f), glm::vec2(0.0f));
   rect.setAnchors(glm::vec2(0.0f), glm::vec2(1.0f));
   return rect;
+}
+
+engine::RectTransform& pin(engine::RectTransform& rect, glm::vec2 corner) {
+  glm::vec2 fromCentre =
+      rect.anchoredPosition() + (rect.anchorMin() - glm::vec2(0.5f)) * engine::UiScreen::kReferenceResolution;
+  rect.setAnchors(corner, corner);
+  rect.setAnchoredPosition(fromCentre - (corner - glm::vec2(0.5f)) * engine::UiScreen::kReferenceResolution);
+  return rect;
+}
+
+engine::RectTransform& pin(engine::Object& object, glm::vec2 corner) {
+  return pin(*object.getComponent<engine::RectTransform>(), corner);
 }
 
 engine::Image& image(engine::Object& parent, const std::string& name, glm::vec2 position, glm::vec2 size,

@@ -33,6 +33,11 @@ engine::Text& label(engine::Object& parent, const std::string& name, glm::vec2 p
 // A label showing the translation of `term`.
 engine::Text& localizedLabel(engine::Object& parent, const std::string& name, glm::vec2 position, glm::vec2 size,
                              const std::string& term, int fontSize = 28);
+// Keeps an element where it stands on the reference canvas (its position counted from the parent's
+// centre) but ties it to a corner or edge of the parent, so on wider or narrower screens it follows that
+// corner instead of staying with the middle.
+engine::RectTransform& pin(engine::RectTransform& rect, glm::vec2 corner);
+engine::RectTransform& pin(engine::Object& object, glm::vec2 corner);
 // A coloured button; with a term, a localised caption on it.
 engine::Button& button(engine::Object& parent, const std::string& name, glm::vec2 position, glm::vec2 size,
                        glm::vec4 colour, const std::string& term = "");

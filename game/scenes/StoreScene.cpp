@@ -8,8 +8,11 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/progression/Inappurchase.h"
 #include "game/progression/Player.h"
@@ -48,6 +51,14 @@ void buildStage(engine::Scene& scene, inappurchase& store) {
   auto& light = scene.createObject("StoreLight");
   light.transform().setEulerAngles({50.0f, 30.0f, 0.0f});
   light.addComponent<engine::Light>();
+
+  // A round plinth the preview stands and turns on.
+  auto& plinth = scene.createObject("StorePlinth");
+  auto plinthLook = std::make_shared<engine::Material>("StorePlinth");
+  plinthLook->setColor({0.22f, 0.26f, 0.38f, 1.0f});
+  plinth.addComponent<engine::MeshRenderer>(
+      std::make_shared<const engine::Mesh>(engine::Mesh::cylinder(1.5f, 0.2f, 40)), plinthLook);
+  plinth.transform().setPosition({0.0f, -0.1f, 0.0f});
 
   auto& stage = scene.createObject("StoreStage");
   // The preview turns slowly so the whole paint job shows; it starts facing the camera.
@@ -129,23 +140,38 @@ void buildStoreScene(engine::Scene& scene) {
 
   auto& canvas = widgets::canvas(scene, "Store");
   widgets::localizedLabel(canvas, "Title", {0.0f, 310.0f}, {600.0f, 70.0f}, "Store", 44);
-  widgets::image(canvas, "CoinIcon", {470.0f, 310.0f}, {48.0f, 48.0f}, kGold, "coin");
-  auto& coins = widgets::label(canvas, "txtCoins", {560.0f, 310.0f}, {140.0f, 60.0f}, "0", 34);
+  // The coin total sits in the top right corner, the way home in the top left, whatever the screen's shape.
+  widgets::pin(widgets::image(canvas, "CoinIcon", {470.0f, 310.0f}, {48.0f, 48.0f}, kGold, "coin").object(),
+               {1.0f, 1.0f});
+  auto& coins = widgets::label(canvas, "txtCoins", {562.0f, 310.0f}, {120.0f, 60.0f}, "0", 34);
   coins.setAlignment(engine::TextAlignment::MiddleLeft);
+  widgets::pin(coins.object(), {1.0f, 1.0f});
   store.scoretxt = &coins;
 
   const auto bind = [&](engine::Button& button, const char* operation) {
     button.onClick.addCall(store.object(), operation);
     return &button.object();
   };
-  bind(widgets::button(canvas, "btnPreviousPlayer", {-450.0f, 0.0f}, {110.0f, 110.0f}, kButton, "Previous"),
-       "PreviousPlayer");
-  bind(widgets::button(canvas, "btnNextPlayer", {450.0f, 0.0f}, {110.0f, 110.0f}, kButton, "Next"), "NextPlayer");
-  store.playbtn = bind(widgets::button(canvas, "btnPlayStore", {0.0f, -280.0f}, {260.0f, 90.0f}, kPlay, "Play"), "play");
+  // Stepping through the appearances: arrows either side of the preview, named beneath.
+  const auto stepper = [&](const char* name, float x, const char* term, float turn) -> engine::Button& {
+    engine::Button& button = widgets::button(canvas, name, {x, 0.0f}, {110.0f, 110.0f}, kButton);
+    engine::Image& arrow =
+        widgets::image(button.object(), "Icon", {0.0f, 12.0f}, {52.0f, 52.0f}, glm::vec4(1.0f), "arrow");
+    arrow.setRaycastTarget(false);
+    arrow.object().getComponent<engine::RectTransform>()->setRotation(turn);
+    widgets::localizedLabel(button.object(), "Caption", {0.0f, -34.0f}, {104.0f, 26.0f}, term, 19);
+    return button;
+  };
+  bind(stepper("btnPreviousPlayer", -450.0f, "Previous", 90.0f), "PreviousPlayer");
+  bind(stepper("btnNextPlayer", 450.0f, "Next", -90.0f), "NextPlayer");
+  store.playbtn =
+      bind(widgets::button(canvas, "btnPlayStore", {0.0f, -280.0f}, {260.0f, 90.0f}, kPlay, "Play"), "play");
   auto& home = widgets::button(canvas, "btnHome", {-540.0f, 310.0f}, {160.0f, 70.0f}, kButton, "MainMenu");
+  widgets::pin(home.object(), {0.0f, 1.0f});
   bind(home, "GotoHome");
   home.object().addComponent<BackButton>();
   auto& stats = widgets::button(canvas, "btnStats", {540.0f, -280.0f}, {160.0f, 70.0f}, kButton, "Stats");
+  widgets::pin(stats.object(), {1.0f, 0.0f});
   buildStatsPanel(canvas, stats);
 }
 

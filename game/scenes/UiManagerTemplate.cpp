@@ -24,6 +24,7 @@
 #include "game/scenes/BackButton.h"
 #include "game/scenes/MenuNavigator.h"
 #include "game/scenes/Notice.h"
+#include "game/scenes/PanelDim.h"
 #include "game/scenes/PanelSwitch.h"
 #include "game/scenes/SceneLink.h"
 #include "game/scenes/SceneWidgets.h"
@@ -68,7 +69,13 @@ void settingsButton(engine::Object& parent, engine::Object& root, glm::vec2 posi
 }
 
 void buildMainMenu(engine::Object& menu, engine::Object& root) {
-  widgets::image(menu, "Backdrop", {0.0f, 0.0f}, {1280.0f, 720.0f}, kBackdrop);
+  // The backdrop covers the whole screen, whatever its shape; the menu itself keeps to the middle.
+  widgets::fill(menu, "Backdrop").object().addComponent<engine::Image>().setColour(kBackdrop);
+  // The game's emblem beside the buttons.
+  widgets::image(menu, "EmblemRing", {280.0f, -60.0f}, {400.0f, 400.0f}, {0.20f, 0.45f, 0.85f, 0.18f}, "circle")
+      .setRaycastTarget(false);
+  widgets::image(menu, "Emblem", {280.0f, -60.0f}, {260.0f, 260.0f}, {0.85f, 0.9f, 1.0f, 0.9f}, "robot")
+      .setRaycastTarget(false);
   widgets::label(menu, "Title", {0.0f, 250.0f}, {800.0f, 100.0f}, "MECHSHIFT", 72);
   action(menu, root, "btnPlay", {-300.0f, 110.0f}, {320.0f, 90.0f}, kPlay, "Play", "MM_PlayLevel");
   engine::Button& store = widgets::button(menu, "btnStore", {-300.0f, 10.0f}, {320.0f, 76.0f}, kButton, "Store");
@@ -223,12 +230,20 @@ void buildUiManagerTemplate(engine::Object& root) {
 
   engine::Object& gameplay = widgets::fill(root, uinames::kGameplayRoot).object();
   gameplay.setActive(false);
+  // The shade is the gameplay root's own picture: drawn under the HUD and the panels, over the level.
+  engine::Image& shade = gameplay.addComponent<engine::Image>();
+  shade.setColour({0.02f, 0.03f, 0.06f, 0.55f});
+  shade.setRaycastTarget(false);
+  shade.setEnabled(false);
   ui.rootGameplay = gameplay;
   engine::Object& hud = widgets::fill(gameplay, "MainPnl").object();
   ui.MainPnl = hud;
   buildHud(hud, root, ui);
   std::vector<engine::Object*> panels;
   buildPanels(gameplay, root, ui, panels);
+  auto& dim = gameplay.addComponent<PanelDim>();
+  dim.shade = shade;
+  for (engine::Object* p : panels) dim.panels.push_back(p);
   // Above both roots, so the main menu and the pause panel open the same one.
   engine::Object& settings = buildSettingsPanel(root, root, ui);
 
