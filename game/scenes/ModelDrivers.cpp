@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include <glm/gtc/quaternion.hpp>
 
@@ -155,6 +156,22 @@ void TurretAim::lateUpdate() {
   }
 }
 
+void WreckSwap::start() {
+  if (engine::Object* owner = object().parent()) health_ = owner->getComponent<HealthController>();
+}
+
+void WreckSwap::update() {
+  HealthController* health = health_.get();
+  if (swapped_ || !health || !health->isDead) return;
+  swapped_ = true;
+  for (std::size_t i = 0; i < object().childCount(); ++i) object().child(i).setActive(false);
+  // The intact model's clips and turret would only keep posing parts nobody sees.
+  if (auto* clips = object().getComponent<engine::ModelAnimation>()) clips->setEnabled(false);
+  if (auto* driver = object().getComponent<ModelClipDriver>()) driver->setEnabled(false);
+  if (auto* turret = object().getComponent<TurretAim>()) turret->setEnabled(false);
+  engine::ModelInstance::build(object(), wreckModel);
+}
+
 void Turntable::update() {
   glm::vec3 e = transform().localEulerAngles();
   transform().setLocalEulerAngles({e.x, std::fmod(e.y + degreesPerSecond * engine::Time::deltaTime(), 360.0f), e.z});
@@ -168,6 +185,10 @@ engine::Object& attach(engine::Object& owner, std::string_view model, ModelClipD
   engine::ModelInstance::build(object, model, std::move(paint));
   object.addComponent<ModelClipDriver>().kind = kind;
   if (object.find("Root/Hull/Turret")) object.addComponent<TurretAim>();
+  static const std::pair<std::string_view, const char*> kWrecks[] = {
+      {"Car", "CarWreck"}, {"TrafficCar", "CarWreck"}, {"Tank", "TankWreck"}};
+  for (const auto& [intact, wreck] : kWrecks)
+    if (model == intact) object.addComponent<WreckSwap>().wreckModel = wreck;
   // Jet engines leave a flame behind them.
   if (engine::Object* hull = object.find("Root/Fuselage"))
     for (const char* glow : {"EngineGlowL", "EngineGlowR"})

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "engine/core/Component.h"
@@ -59,6 +60,20 @@ class TurretAim : public engine::Component {
   engine::Handle<engine::Object> barrel_;
 };
 
+// Puts the wreck's own model in place of the intact one once its owner is destroyed: the model's parts
+// are switched off and the wreck's built in their place. What the game does with the wreck (the blast, the
+// push, the burning, its removal) goes on as before on the owner.
+class WreckSwap : public engine::Component {
+ public:
+  std::string wreckModel;
+  void start() override;
+  void update() override;
+
+ private:
+  engine::Handle<HealthController> health_;
+  bool swapped_ = false;
+};
+
 // Turns its object about +Y at a steady pace (the store's preview stage).
 class Turntable : public engine::Component {
  public:
@@ -69,7 +84,8 @@ class Turntable : public engine::Component {
 namespace sceneModels {
 
 // Puts the named model under `owner` as a child called "Model", drawn with `paint` on its painted parts,
-// with the clip driver of that kind (tanks also aim their turret). Returns the model's object.
+// with the clip driver of that kind (tanks also aim their turret, vehicles with a wreck model turn into it
+// when destroyed). Returns the model's object.
 engine::Object& attach(engine::Object& owner, std::string_view model, ModelClipDriver::Kind kind,
                        engine::MaterialPtr paint = nullptr);
 

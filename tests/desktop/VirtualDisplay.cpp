@@ -82,7 +82,15 @@ bool probe(std::string* why) {
 }  // namespace
 
 bool VirtualDisplay::ensure(std::string* why) {
-  if (gServer > 0) return probe(why);
+  if (gServer > 0) {
+    // On a loaded machine the probe now and then finds SDL on a driver without a screen although the
+    // server is up; a second look a moment later finds the server again.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      if (probe(why)) return true;
+      usleep(200 * 1000);
+    }
+    return false;
+  }
   // With no display named there is nothing to probe (and the probe would complain on stderr).
   const char* named = std::getenv("DISPLAY");
   if (named && *named && probe(why)) return true;

@@ -3,7 +3,12 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/core/Engine.h"
+#include "engine/core/Handle.h"
+#include "engine/core/Templates.h"
 #include "engine/core/Transform.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ModelInstance.h"
 #include "engine/platform/Prefs.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Localization.h"
@@ -163,3 +168,59 @@ TEST_F(LevelEnemiesTest, EveryLevelPlacesEnoughEnemiesOfEachKindForItsTargets) {
 }
 
 }  // namespace
+
+namespace {
+
+// What is drawn under a vehicle's model: the meshes of the parts switched on (each model has its own).
+std::vector<const engine::Mesh*> shownParts(const engine::Object& model) {
+  std::vector<const engine::Mesh*> meshes;
+  for (const engine::MeshRenderer* part : model.getComponentsInChildren<engine::MeshRenderer>(false))
+    if (part->object().activeInHierarchy()) meshes.push_back(part->mesh().get());
+  return meshes;
+}
+
+}  // namespace
+
+TEST_F(LevelEnemiesTest, DestroyedCarsAndTanksTurnIntoTheirWrecksAndKeepBurningUntilRemoved) {
+  play(1);
+  struct Case {
+    engine::Object* vehicle;
+    const char* wreck;
+  };
+  const glm::vec3 at = form().transform().position();
+  auto spawn = [&](const char* name, glm::vec3 offset) -> engine::Object* {
+    const engine::Object* prefab = engine::Engine::current().templates().find(name);
+    EXPECT_NE(prefab, nullptr) << name;
+    return prefab ? &engine::Templates::instantiate(*prefab, at + offset, glm::quat(1, 0, 0, 0)) : nullptr;
+  };
+  engine::Object* traffic = GameManager::ins->NPC_Cars.get();
+  ASSERT_TRUE(traffic && traffic->find("TrafficCar1"));
+  const Case cases[] = {{spawn("EnemyCar", {30.0f, 0.0f, 30.0f}), "CarWreck"},
+                        {spawn("EnemyTank", {-30.0f, 0.0f, 30.0f}), "TankWreck"},
+                        {traffic->find("TrafficCar1"), "CarWreck"}};
+  frames(2);
+  const auto wreckParts = [](const char* wreck) {
+    engine::Object& probe = engine::Engine::current().scenes().activeScene().createObject("Probe");
+    engine::ModelInstance::build(probe, wreck);
+    std::vector<const engine::Mesh*> meshes = shownParts(probe);
+    engine::Object::destroy(&probe);
+    return meshes;
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(c.vehicle);
+    engine::Object& model = *c.vehicle->find("Model");
+    const std::vector<const engine::Mesh*> intact = shownParts(model);
+    c.vehicle->getComponent<HealthController>()->ApplyDamage(100000);
+    frames(3);
+    // Only the wreck's parts show now.
+    EXPECT_EQ(shownParts(model), wreckParts(c.wreck)) << c.vehicle->name();
+    EXPECT_NE(shownParts(model), intact) << c.vehicle->name();
+    engine::Object* blast = c.vehicle->find("Explosion");
+    ASSERT_TRUE(blast);
+    EXPECT_TRUE(blast->activeSelf()) << c.vehicle->name() << " stops burning";
+  }
+  std::vector<engine::Handle<engine::Object>> held;
+  for (const Case& c : cases) held.emplace_back(c.vehicle);
+  seconds(6.0);
+  for (const auto& vehicle : held) EXPECT_FALSE(vehicle) << "a wreck stays past its time";
+}
