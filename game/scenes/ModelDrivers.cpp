@@ -138,17 +138,19 @@ void TurretAim::start() {
 
 void TurretAim::lateUpdate() {
   engine::Object* turret = turret_.get();
-  engine::Object* player = engine::Find::withTag("Player");
+  // The form in play stays the same between switches: look it up again only once it has gone off.
+  if (!player_ || !player_->activeInHierarchy()) player_ = engine::Find::withTag("Player");
+  engine::Object* player = player_.get();
   if (!turret || !player || !turret->parent()) return;
   // The player's position in the hull's own space decides the turret's yaw.
   glm::vec3 local = glm::inverse(turret->parent()->transform().localToWorld()) *
                     glm::vec4(player->transform().position(), 1.0f);
   float want = glm::degrees(std::atan2(local.x, local.z));
-  float have = turret->transform().localEulerAngles().y;
-  float delta = std::remainder(want - have, 360.0f);
+  // The turret keeps its own heading: the model's clips put every node back to its rest pose each frame.
+  float delta = std::remainder(want - yaw_, 360.0f);
   float step = turnSpeed * engine::Time::deltaTime();
-  have += std::clamp(delta, -step, step);
-  turret->transform().setLocalEulerAngles({0.0f, have, 0.0f});
+  yaw_ = std::remainder(yaw_ + std::clamp(delta, -step, step), 360.0f);
+  turret->transform().setLocalEulerAngles({0.0f, yaw_, 0.0f});
   if (engine::Object* barrel = barrel_.get()) {
     float flat = std::sqrt(local.x * local.x + local.z * local.z);
     float pitch = -glm::degrees(std::atan2(local.y - 1.2f, std::max(flat, 1.0f)));

@@ -58,6 +58,8 @@ class TurretAim : public engine::Component {
  private:
   engine::Handle<engine::Object> turret_;
   engine::Handle<engine::Object> barrel_;
+  engine::Handle<engine::Object> player_;
+  float yaw_ = 0.0f;  // degrees, in the hull's space
 };
 
 // Puts the wreck's own model in place of the intact one once its owner is destroyed: the model's parts

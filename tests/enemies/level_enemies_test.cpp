@@ -224,3 +224,30 @@ TEST_F(LevelEnemiesTest, DestroyedCarsAndTanksTurnIntoTheirWrecksAndKeepBurningU
   seconds(6.0);
   for (const auto& vehicle : held) EXPECT_FALSE(vehicle) << "a wreck stays past its time";
 }
+
+TEST_F(LevelEnemiesTest, ATanksTurretTurnsTowardTheFormInPlayAndFollowsItAcrossASwitch) {
+  play(1);
+  const glm::vec3 at = form().transform().position();
+  const engine::Object* prefab = engine::Engine::current().templates().find("EnemyTank");
+  ASSERT_NE(prefab, nullptr);
+  engine::Object& tank =
+      engine::Templates::instantiate(*prefab, at + glm::vec3(0.0f, 0.0f, 40.0f), glm::quat(1, 0, 0, 0));
+  frames(1);
+  engine::Object* turret = tank.find("Model/Root/Hull/Turret");
+  ASSERT_NE(turret, nullptr);
+  // How far the turret's aim (its forward on the ground) is off the line to `target`, in degrees.
+  auto offAim = [&](const engine::Object& target) {
+    glm::vec3 forward = turret->transform().forward(),
+              to = target.transform().position() - turret->transform().position();
+    return glm::degrees(
+        std::acos(glm::dot(glm::normalize(glm::vec2(forward.x, forward.z)), glm::normalize(glm::vec2(to.x, to.z)))));
+  };
+  seconds(4.0);
+  EXPECT_LT(offAim(form()), 5.0f);
+  GameManager::ins->ActivePlayer(1);
+  engine::Object& jet = form();
+  ASSERT_EQ(GameManager::ins->C_Player, 1);
+  jet.transform().setPosition(tank.transform().position() + glm::vec3(40.0f, 15.0f, 0.0f));
+  seconds(4.0);
+  EXPECT_LT(offAim(jet), 5.0f);
+}
