@@ -2,6 +2,7 @@
 
 #include "engine/core/Object.h"
 #include "engine/core/Scene.h"
+#include "game/scenes/Water.h"
 
 namespace mechshift::effects {
 
@@ -164,6 +165,18 @@ ParticleSettings splash() {
   return s;
 }
 
+ParticleSettings spray() {
+  ParticleSettings s = splash();
+  s.burst = 0;
+  s.rate = 90.0f;
+  s.duration = -1.0f;
+  s.minSpeed = 2.0f;
+  s.maxSpeed = 4.5f;
+  s.spread = 0.6f;
+  s.radius = 0.8f;
+  return s;
+}
+
 engine::Object& add(engine::Object& parent, const std::string& name, const ParticleSettings& settings, glm::vec3 local) {
   engine::Object& o = parent.scene().createObject(name, &parent);
   o.transform().setLocalPosition(local);
@@ -174,6 +187,17 @@ engine::Object& add(engine::Object& parent, const std::string& name, const Parti
 void onProjectile(engine::Object& shot, glm::vec4 colour, float size) {
   add(shot, "Flash", muzzleFlash(colour));
   add(shot, "Trail", trail(colour, size));
+}
+
+void onWater(engine::Object& impact, float scale) {
+  ParticleSettings s = splash();
+  s.burst = static_cast<int>(40.0f * scale);
+  s.minSpeed *= scale;
+  s.maxSpeed *= scale;
+  s.startSize *= scale;
+  engine::Object& splashes = add(impact, "Splash", s);
+  splashes.setActive(false);
+  impact.addComponent<SplashOnWater>();
 }
 
 void onExplosion(engine::Object& effect, float scale, bool keepsBurning) {

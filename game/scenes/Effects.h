@@ -23,6 +23,8 @@ engine::ParticleSettings smokePlume();
 engine::ParticleSettings exhaust(float size = 0.5f);
 engine::ParticleSettings sparkles();
 engine::ParticleSettings splash();
+// What comes off the water under a form skimming it, for as long as it does.
+engine::ParticleSettings spray();
 
 // A child of `parent` at `local` that emits with these settings; emitters point along the child's +Y
 // unless the settings say otherwise.
@@ -31,6 +33,8 @@ engine::Object& add(engine::Object& parent, const std::string& name, const engin
 
 // A flash where a shot is fired and a trail behind it, on a projectile template.
 void onProjectile(engine::Object& shot, glm::vec4 colour, float size = 0.3f);
+// A splash that shows when `impact` (a shot's hit, a blast) happens on water.
+void onWater(engine::Object& impact, float scale = 1.0f);
 // An explosion (fire ball, smoke) followed by a burning wreck's flames and smoke, under an effect
 // object that is switched on when the thing blows up.
 void onExplosion(engine::Object& effect, float scale = 1.0f, bool keepsBurning = true);

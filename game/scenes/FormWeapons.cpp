@@ -64,6 +64,7 @@ engine::Object& missileBlast(engine::Templates& store) {
     paint(root, ball(kMissileBlastRadius), {1.0f, 0.55f, 0.1f, 0.25f});
     effects::add(root, "Fireball", effects::fireball(0.8f));
     effects::add(root, "Smoke", effects::smoke(0.7f));
+    effects::onWater(root, 1.6f);
     root.addComponent<engine::SphereCollider>().setIsTrigger(true);
     root.addComponent<AreaDamage>().DamageRadius = kMissileBlastRadius;
     root.addComponent<Destroy>().lifetime = 0.6f;
@@ -77,6 +78,7 @@ engine::Object& bullet(engine::Templates& store, float speed) {
   engine::Object& hit = kept(store, "BulletHit", [](engine::Object& root) {
     paint(root, ball(0.3f), {1.0f, 0.9f, 0.4f, 0.8f});
     effects::add(root, "Sparks", effects::muzzleFlash());
+    effects::onWater(root);
     root.addComponent<PlaySFXOnStart>().sfx = sounds::kImpact;
   });
   return kept(store, "PlayerBullet" + std::to_string(static_cast<int>(speed)), [&](engine::Object& root) {

@@ -39,6 +39,7 @@
 #include "game/player/FlyBehaviour.h"
 #include "game/player/FlyControllerC.h"
 #include "game/player/HealthController.h"
+#include "game/player/MyAttackScript.h"
 #include "game/player/MoveBehaviour.h"
 #include "game/player/ThirdPersonOrbitCamBasic.h"
 #include "game/scenes/FormCameraLink.h"
@@ -404,6 +405,11 @@ void buildForms(engine::Scene& scene, GameManager& manager, const Controls& cont
     camera.transform().setLocalPosition({0.0f, 4.0f, -9.0f});
     camera.transform().setLocalEulerAngles({15.0f, 0.0f, 0.0f});
 
+    // Spray off the water while the form skims it (the lake's "Water" trigger switches it on and off).
+    engine::Object& spray =
+        effects::add(player, "WaterSpray", effects::spray(), {0.0f, spec.walks ? 0.1f : -spec.bodyHeight * 0.5f, 0.0f});
+    spray.setActive(false);
+
     if (spec.walks) {
       equipWalker(scene, player, camera, controls, aimCentre);
       player.addComponent<AimAssist>().aimCrosshair = crosshair.getComponent<engine::Image>();
@@ -416,6 +422,7 @@ void buildForms(engine::Scene& scene, GameManager& manager, const Controls& cont
       health.onReceiveDamage.addCall(player, "HurtMe");
       if (spec.creature) health.DeathTrigger = "Die";
     }
+    player.getComponent<MyAttackScript>()->WaterEffects = {spray};
 
     struct GameManager::Players record;
     record.player = player;

@@ -16,12 +16,15 @@
 #include "engine/core/Object.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/Physics.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ModelInstance.h"
 #include "engine/render/ModelLibrary.h"
+#include "game/player/MyAttackScript.h"
 #include "game/scenes/LevelTable.h"
+#include "game/scenes/Water.h"
 
 namespace mechshift::town {
 
@@ -32,6 +35,8 @@ constexpr float kBlock = 40.0f;
 constexpr float kStreet = 10.0f;
 constexpr float kSidewalk = 3.0f;
 constexpr float kWallHeight = 9.0f;
+// Forms this close over the water skim it: their spray shows.
+constexpr float kSkimHeight = 3.0f;
 
 // The town's own dice: a hash of the lot, so the game's seeded generator (and every replay) is untouched.
 float lotRandom(int x, int z, int salt) {
@@ -128,6 +133,20 @@ void solidBox(engine::Scene& scene, engine::Object& parent, const std::string& n
   engine::Object& o = scene.createObject(name, &parent);
   o.transform().setLocalPosition(centre);
   o.addComponent<engine::BoxCollider>().setSize(size);
+}
+
+// The lake's water: a trigger tagged "Water" over its surface, up to the height a form skims at, and the
+// surface shots splash into. Queries for ground and sight look through it.
+void lake(engine::Scene& scene, engine::Object& parent, glm::vec3 surface, float size) {
+  engine::Object& o = scene.createObject("Lake", &parent);
+  o.transform().setLocalPosition(surface);
+  o.setTag(MyAttackScript::kWaterTag);
+  o.setLayer(engine::Physics::kIgnoreRaycastLayer);
+  auto& volume = o.addComponent<engine::BoxCollider>();
+  volume.setSize({size, kSkimHeight + 0.5f, size});
+  volume.setCenter({0.0f, (kSkimHeight - 0.5f) * 0.5f, 0.0f});
+  volume.setIsTrigger(true);
+  o.addComponent<WaterSurface>().halfSize = glm::vec2(size * 0.5f);
 }
 
 }  // namespace
@@ -278,6 +297,7 @@ void build(engine::Scene& scene, const Clearance& clearance) {
           lotRandom(bx, bz, 7) < 0.3f) {
         lakeMade = true;
         batches.add(water, unitPatch(), boxAt({centre.x, 0.09f, centre.y}, {lotArea, 1.0f, lotArea}));
+        lake(scene, root, {centre.x, 0.09f, centre.y}, lotArea);
         continue;
       }
       // Four lots per block; each gets a building unless the ground there must stay open.

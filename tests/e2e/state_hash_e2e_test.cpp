@@ -21,7 +21,7 @@ using mechshift::testing::TempDir;
 // The state hash at the end of the golden replay. It changes whenever what the game simulates changes
 // (movement, attacks, enemies, level content, preferences). When such a change is on purpose, run this
 // test, check that the replay still plays as its comments say, and set the value to the one it prints.
-constexpr const char* kGoldenHash = "1e717cfbbd85f525";
+constexpr const char* kGoldenHash = "a8c4afc8608d71aa";
 
 const fs::path kGoldenReplay = fs::path(MECHSHIFT_SOURCE_DIR) / "tests" / "e2e" / "replays" / "golden_level1.replay";
 

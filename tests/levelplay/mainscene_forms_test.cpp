@@ -1,6 +1,9 @@
 // The character's forms as the level scene builds them, driven through the real engine loop.
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 #include <glm/glm.hpp>
 
 #include "engine/input/InputSystem.h"
@@ -12,6 +15,7 @@
 #include "engine/ui/UiInput.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/Find.h"
+#include "engine/core/Templates.h"
 #include "engine/render/Camera.h"
 #include "engine/render/ModelAnimation.h"
 #include "game/enemies/AimAssist.h"
@@ -220,4 +224,37 @@ TEST_F(MainSceneFormsTest, TheRobotModelRaisesItsGunsWhileAimingOrFiringStillAnd
   }
   input().setAxis("Vertical", 0.0f);
   input().setKey(engine::KeyCode::K, false);
+}
+
+TEST_F(MainSceneFormsTest, TheLakeSpraysUnderFormsSkimmingItAndSplashesWhereShotsHitIt) {
+  startPlay();
+  frames(2);
+  std::vector<engine::Object*> lakes = engine::Find::allWithTag("Water");
+  ASSERT_EQ(lakes.size(), 1u);
+  const glm::vec3 lake = lakes[0]->transform().position();
+  const glm::vec3 dry = form(0).transform().position();
+  struct Case {
+    int form;
+    glm::vec3 at;
+    bool spray;
+  };
+  const Case cases[] = {{0, lake, true},   {0, dry, false}, {1, lake + glm::vec3(0.0f, 2.0f, 0.0f), true},
+                        {1, lake + glm::vec3(0.0f, 12.0f, 0.0f), false}};
+  for (const Case& c : cases) {
+    if (GameManager::ins->C_Player != c.form) GameManager::ins->ActivePlayer(c.form);
+    form(c.form).transform().setPosition(c.at);
+    frames(3);
+    engine::Object* spray = form(c.form).find("WaterSpray");
+    ASSERT_TRUE(spray);
+    EXPECT_EQ(spray->activeSelf(), c.spray) << "form " << c.form << " at height " << c.at.y - lake.y;
+  }
+  // A shot's hit splashes on the water and not on the street.
+  const engine::Object* hit = engine::Engine::current().templates().find("BulletHit");
+  ASSERT_TRUE(hit);
+  for (auto [at, splashes] : {std::pair{lake, true}, std::pair{dry, false}}) {
+    engine::Object& impact = engine::Templates::instantiate(*hit, at, glm::quat(1, 0, 0, 0));
+    frames(1);
+    ASSERT_TRUE(impact.find("Splash"));
+    EXPECT_EQ(impact.find("Splash")->activeSelf(), splashes);
+  }
 }
