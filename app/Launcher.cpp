@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <iostream>
 
+#include "app/DesktopModule.h"
 #include "app/cli/CommandLine.h"
-#include "app/desktop/DesktopFrontEnd.h"
 #include "app/headless/HeadlessRunner.h"
 #include "app/session/StderrLog.h"
 #include "app/session/StopSignal.h"
@@ -16,7 +16,7 @@ namespace mechshift::app {
 
 namespace {
 
-int runInWindow(Options options) {
+int runInWindow(const DesktopEntry& desktop, Options options) {
   GameSession session(std::move(options));
   session.start();
   DesktopOptions window;
@@ -35,7 +35,7 @@ int runInWindow(Options options) {
   window.beforeFrame = [&session](long frame) { session.beforeFrame(frame); };
   // Replays count fixed frames, so a recorded or replayed window session steps like the headless game.
   if (o.record || o.replay) window.fixedStep = GameSession::kFrameStep;
-  int code = DesktopFrontEnd().run(session.engine(), window);
+  int code = desktop.run(session.engine(), window);
   session.finish();
   return code;
 }
@@ -56,7 +56,10 @@ int Launcher::main(int argc, char** argv) {
     StopSignal::install();
     StderrLog stderrLog;
     std::string noWindow;
-    if (!options.headless && DesktopFrontEnd::available(&noWindow)) return runInWindow(std::move(options));
+    if (!options.headless) {
+      const DesktopEntry* desktop = DesktopModule::load(&noWindow);
+      if (desktop && desktop->available(&noWindow)) return runInWindow(*desktop, std::move(options));
+    }
     bool fallback = !options.headless;
     HeadlessRunner runner(std::move(options));
     if (fallback)

@@ -1,10 +1,10 @@
 #include "engine/audio/AlDevice.h"
 
-#include <AL/al.h>
-#include <AL/alc.h>
 #include <AL/alext.h>
 #include <fcntl.h>
 #include <unistd.h>
+
+#include "engine/audio/OpenAl.h"
 
 namespace engine {
 
@@ -31,43 +31,55 @@ class QuietStderr {
   int saved_;
 };
 
-ALCcontext* makeContext(ALCdevice* device, const ALCint* attributes) {
-  ALCcontext* context = alcCreateContext(device, attributes);
-  if (context && alcMakeContextCurrent(context) == ALC_TRUE) return context;
-  if (context) alcDestroyContext(context);
+ALCcontext* makeContext(const OpenAl& al, ALCdevice* device, const ALCint* attributes) {
+  ALCcontext* context = al.CreateContext(device, attributes);
+  if (context && al.MakeContextCurrent(context) == ALC_TRUE) return context;
+  if (context) al.DestroyContext(context);
   return nullptr;
+}
+
+const OpenAl* library(std::string* reason) {
+  std::string why;
+  const OpenAl* al = OpenAl::load(&why);
+  if (!al && reason) *reason = "no sound library (" + why + ")";
+  return al;
 }
 
 }  // namespace
 
 AlDevice::AlDevice(void* device, void* context, int sampleRate, void* render)
     : device_(device), context_(context), sampleRate_(sampleRate), render_(render) {
+  const OpenAl& al = OpenAl::loaded();
   // Sounds keep their pitch however fast their objects move.
-  alDopplerFactor(0.0f);
-  alDistanceModel(AL_INVERSE_DISTANCE_CLAMPED);
+  al.DopplerFactor(0.0f);
+  al.DistanceModel(AL_INVERSE_DISTANCE_CLAMPED);
 }
 
 std::unique_ptr<AlDevice> AlDevice::openDefault(std::string* reason) {
+  const OpenAl* al = library(reason);
+  if (!al) return nullptr;
   ALCdevice* device = nullptr;
   ALCcontext* context = nullptr;
   {
     QuietStderr quiet;
-    device = alcOpenDevice(nullptr);
-    if (device) context = makeContext(device, nullptr);
+    device = al->OpenDevice(nullptr);
+    if (device) context = makeContext(*al, device, nullptr);
   }
   if (!context) {
-    if (device) alcCloseDevice(device);
+    if (device) al->CloseDevice(device);
     if (reason) *reason = device ? "the sound device refused a context" : "no sound device";
     return nullptr;
   }
   ALCint rate = 0;
-  alcGetIntegerv(device, ALC_FREQUENCY, 1, &rate);
+  al->GetIntegerv(device, ALC_FREQUENCY, 1, &rate);
   return std::unique_ptr<AlDevice>(new AlDevice(device, context, rate, nullptr));
 }
 
 std::unique_ptr<AlDevice> AlDevice::openLoopback(int sampleRate, std::string* reason) {
-  auto openLoop = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
-  void* render = alcGetProcAddress(nullptr, "alcRenderSamplesSOFT");
+  const OpenAl* al = library(reason);
+  if (!al) return nullptr;
+  auto openLoop = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(al->GetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
+  void* render = al->GetProcAddress(nullptr, "alcRenderSamplesSOFT");
   if (!openLoop || !render) {
     if (reason) *reason = "OpenAL has no loopback device";
     return nullptr;
@@ -76,9 +88,9 @@ std::unique_ptr<AlDevice> AlDevice::openLoopback(int sampleRate, std::string* re
   // Plain stereo panning, no head model, so a capture sounds the same on every machine.
   const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_SHORT_SOFT,
                                ALC_FREQUENCY, sampleRate, ALC_HRTF_SOFT, ALC_FALSE, 0};
-  ALCcontext* context = device ? makeContext(device, attributes) : nullptr;
+  ALCcontext* context = device ? makeContext(*al, device, attributes) : nullptr;
   if (!context) {
-    if (device) alcCloseDevice(device);
+    if (device) al->CloseDevice(device);
     if (reason) *reason = "the loopback device refused a stereo 16-bit context";
     return nullptr;
   }
@@ -87,9 +99,10 @@ std::unique_ptr<AlDevice> AlDevice::openLoopback(int sampleRate, std::string* re
 }
 
 AlDevice::~AlDevice() {
-  alcMakeContextCurrent(nullptr);
-  alcDestroyContext(static_cast<ALCcontext*>(context_));
-  alcCloseDevice(static_cast<ALCdevice*>(device_));
+  const OpenAl& al = OpenAl::loaded();
+  al.MakeContextCurrent(nullptr);
+  al.DestroyContext(static_cast<ALCcontext*>(context_));
+  al.CloseDevice(static_cast<ALCdevice*>(device_));
 }
 
 void AlDevice::render(int frames, std::vector<std::int16_t>& out) {

@@ -1,10 +1,10 @@
 #include "engine/audio/AlMixer.h"
 
-#include <AL/al.h>
 #include <AL/alext.h>
 
 #include <algorithm>
 
+#include "engine/audio/OpenAl.h"
 #include "engine/core/Object.h"
 #include "engine/core/Transform.h"
 
@@ -25,26 +25,26 @@ float gainOf(const AudioSource& source, float volumeScale, const AudioMixer* fal
 
 }  // namespace
 
-AlMixer::AlMixer(std::size_t voices) : voices_(voices) {
+AlMixer::AlMixer(std::size_t voices) : al_(OpenAl::loaded()), voices_(voices) {
   // Our files are 22.05 kHz; the best resampler OpenAL offers (listed last) keeps the step up to the
   // device's rate from leaving images of every tone near the top of the band.
   ALint best = -1;
-  if (alIsExtensionPresent("AL_SOFT_source_resampler")) best = alGetInteger(AL_NUM_RESAMPLERS_SOFT) - 1;
+  if (al_.IsExtensionPresent("AL_SOFT_source_resampler")) best = al_.GetInteger(AL_NUM_RESAMPLERS_SOFT) - 1;
   for (Voice& voice : voices_) {
-    alGenSources(1, &voice.id);
-    alGenBuffers(kStreamBuffers, voice.streamBuffers.data());
-    if (best >= 0) alSourcei(voice.id, AL_SOURCE_RESAMPLER_SOFT, best);
+    al_.GenSources(1, &voice.id);
+    al_.GenBuffers(kStreamBuffers, voice.streamBuffers.data());
+    if (best >= 0) al_.Sourcei(voice.id, AL_SOURCE_RESAMPLER_SOFT, best);
   }
 }
 
 AlMixer::~AlMixer() {
   for (Voice& voice : voices_) {
-    alSourceStop(voice.id);
-    alSourcei(voice.id, AL_BUFFER, 0);
-    alDeleteSources(1, &voice.id);
-    alDeleteBuffers(kStreamBuffers, voice.streamBuffers.data());
+    al_.SourceStop(voice.id);
+    al_.Sourcei(voice.id, AL_BUFFER, 0);
+    al_.DeleteSources(1, &voice.id);
+    al_.DeleteBuffers(kStreamBuffers, voice.streamBuffers.data());
   }
-  for (auto& [key, entry] : buffers_) alDeleteBuffers(1, &entry.second);
+  for (auto& [key, entry] : buffers_) al_.DeleteBuffers(1, &entry.second);
 }
 
 std::size_t AlMixer::busyVoices() const {
@@ -61,14 +61,14 @@ unsigned AlMixer::bufferFor(const std::shared_ptr<AudioClip>& clip, bool mono) {
   auto key = std::make_pair(clip.get(), mono);
   if (auto it = buffers_.find(key); it != buffers_.end()) return it->second.second;
   ALuint buffer = 0;
-  alGenBuffers(1, &buffer);
+  al_.GenBuffers(1, &buffer);
   if (mono) {
     std::vector<std::int16_t> down(clip->frames());
     for (std::size_t i = 0; i < down.size(); ++i)
       down[i] = static_cast<std::int16_t>((clip->samples[2 * i] + clip->samples[2 * i + 1]) / 2);
-    alBufferData(buffer, AL_FORMAT_MONO16, down.data(), static_cast<ALsizei>(down.size() * 2), clip->sampleRate);
+    al_.BufferData(buffer, AL_FORMAT_MONO16, down.data(), static_cast<ALsizei>(down.size() * 2), clip->sampleRate);
   } else {
-    alBufferData(buffer, clip->channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16, clip->samples.data(),
+    al_.BufferData(buffer, clip->channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16, clip->samples.data(),
                  static_cast<ALsizei>(clip->samples.size() * 2), clip->sampleRate);
   }
   buffers_.emplace(key, std::make_pair(clip, buffer));
@@ -89,9 +89,9 @@ AlMixer::Voice* AlMixer::voiceFor(int priority) {
 }
 
 void AlMixer::release(Voice& voice) {
-  alSourceStop(voice.id);
+  al_.SourceStop(voice.id);
   // Also takes every queued stream buffer off the source.
-  alSourcei(voice.id, AL_BUFFER, 0);
+  al_.Sourcei(voice.id, AL_BUFFER, 0);
   voice.busy = false;
   voice.owner = nullptr;
   voice.clip.reset();
@@ -110,7 +110,7 @@ bool AlMixer::refill(Voice& voice, unsigned buffer) {
       scratch_[static_cast<std::size_t>(i)] =
           static_cast<std::int16_t>((scratch_[2 * static_cast<std::size_t>(i)] + scratch_[2 * static_cast<std::size_t>(i) + 1]) / 2);
   const int outChannels = mono ? 1 : channels;
-  alBufferData(buffer, outChannels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16, scratch_.data(),
+  al_.BufferData(buffer, outChannels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16, scratch_.data(),
                static_cast<ALsizei>(frames * outChannels * 2), stream.sampleRate());
   return true;
 }
@@ -119,11 +119,11 @@ bool AlMixer::startStream(Voice& voice, const AudioClip& clip, bool mono) {
   voice.stream = SoundStream::open(clip.streamFrom);
   if (!voice.stream) return false;
   voice.streamMono = mono;
-  alSourcei(voice.id, AL_BUFFER, 0);
+  al_.Sourcei(voice.id, AL_BUFFER, 0);
   int queued = 0;
   for (unsigned buffer : voice.streamBuffers) {
     if (!refill(voice, buffer)) break;
-    alSourceQueueBuffers(voice.id, 1, &buffer);
+    al_.SourceQueueBuffers(voice.id, 1, &buffer);
     ++queued;
   }
   return queued > 0;
@@ -131,18 +131,18 @@ bool AlMixer::startStream(Voice& voice, const AudioClip& clip, bool mono) {
 
 bool AlMixer::serviceStream(Voice& voice) {
   ALint processed = 0;
-  alGetSourcei(voice.id, AL_BUFFERS_PROCESSED, &processed);
+  al_.GetSourcei(voice.id, AL_BUFFERS_PROCESSED, &processed);
   for (; processed > 0; --processed) {
     ALuint buffer = 0;
-    alSourceUnqueueBuffers(voice.id, 1, &buffer);
-    if (refill(voice, buffer)) alSourceQueueBuffers(voice.id, 1, &buffer);
+    al_.SourceUnqueueBuffers(voice.id, 1, &buffer);
+    if (refill(voice, buffer)) al_.SourceQueueBuffers(voice.id, 1, &buffer);
   }
   ALint queued = 0, state = AL_STOPPED;
-  alGetSourcei(voice.id, AL_BUFFERS_QUEUED, &queued);
-  alGetSourcei(voice.id, AL_SOURCE_STATE, &state);
+  al_.GetSourcei(voice.id, AL_BUFFERS_QUEUED, &queued);
+  al_.GetSourcei(voice.id, AL_SOURCE_STATE, &state);
   if (queued == 0) return false;
   // A frame slower than the queue lets the source run dry; it carries on where the data is.
-  if (state == AL_STOPPED && !voice.heldByPause) alSourcePlay(voice.id);
+  if (state == AL_STOPPED && !voice.heldByPause) al_.SourcePlay(voice.id);
   return true;
 }
 
@@ -175,15 +175,15 @@ void AlMixer::start(const StartedSound& sound, bool gamePaused) {
       return;
     }
   } else {
-    alSourcei(voice->id, AL_BUFFER, static_cast<ALint>(bufferFor(clip, spatial)));
+    al_.Sourcei(voice->id, AL_BUFFER, static_cast<ALint>(bufferFor(clip, spatial)));
   }
-  alSourcei(voice->id, AL_SOURCE_RELATIVE, spatial ? AL_FALSE : AL_TRUE);
-  alSourcef(voice->id, AL_REFERENCE_DISTANCE, std::max(source->minDistance, 0.01f));
-  alSourcef(voice->id, AL_MAX_DISTANCE, std::max(source->maxDistance, source->minDistance));
-  alSourcef(voice->id, AL_ROLLOFF_FACTOR, spatial ? 1.0f : 0.0f);
-  alSource3f(voice->id, AL_POSITION, 0.0f, 0.0f, 0.0f);
+  al_.Sourcei(voice->id, AL_SOURCE_RELATIVE, spatial ? AL_FALSE : AL_TRUE);
+  al_.Sourcef(voice->id, AL_REFERENCE_DISTANCE, std::max(source->minDistance, 0.01f));
+  al_.Sourcef(voice->id, AL_MAX_DISTANCE, std::max(source->maxDistance, source->minDistance));
+  al_.Sourcef(voice->id, AL_ROLLOFF_FACTOR, spatial ? 1.0f : 0.0f);
+  al_.Source3f(voice->id, AL_POSITION, 0.0f, 0.0f, 0.0f);
   follow(*voice, gamePaused);
-  if (voice->busy && !voice->heldByPause) alSourcePlay(voice->id);
+  if (voice->busy && !voice->heldByPause) al_.SourcePlay(voice->id);
 }
 
 void AlMixer::follow(Voice& voice, bool gamePaused) {
@@ -195,26 +195,26 @@ void AlMixer::follow(Voice& voice, bool gamePaused) {
              (!voice.oneShot && !owner->isPlaying())) {
     release(voice);
   } else {
-    alSourcef(voice.id, AL_GAIN, gainOf(*owner, voice.volumeScale, fallback_));
-    alSourcef(voice.id, AL_PITCH, std::clamp(owner->pitch, 0.05f, 4.0f));
+    al_.Sourcef(voice.id, AL_GAIN, gainOf(*owner, voice.volumeScale, fallback_));
+    al_.Sourcef(voice.id, AL_PITCH, std::clamp(owner->pitch, 0.05f, 4.0f));
     if (!voice.oneShot) voice.looping = owner->loop;
     // A stream loops by reading its file again; the source itself only ever plays its queue once.
-    alSourcei(voice.id, AL_LOOPING, voice.looping && !voice.stream ? AL_TRUE : AL_FALSE);
+    al_.Sourcei(voice.id, AL_LOOPING, voice.looping && !voice.stream ? AL_TRUE : AL_FALSE);
     if (positional(*owner)) {
       glm::vec3 p = toAl(owner->transform().position());
-      alSource3f(voice.id, AL_POSITION, p.x, p.y, p.z);
+      al_.Source3f(voice.id, AL_POSITION, p.x, p.y, p.z);
     }
   }
   if (!voice.busy) return;
   const bool hold = gamePaused && voice.pausable;
   if (hold && !voice.heldByPause) {
     ALint state = AL_INITIAL;
-    alGetSourcei(voice.id, AL_SOURCE_STATE, &state);
-    if (state == AL_PLAYING) alSourcePause(voice.id);
+    al_.GetSourcei(voice.id, AL_SOURCE_STATE, &state);
+    if (state == AL_PLAYING) al_.SourcePause(voice.id);
     voice.heldByPause = true;
   } else if (!hold && voice.heldByPause) {
     voice.heldByPause = false;
-    alSourcePlay(voice.id);
+    al_.SourcePlay(voice.id);
   }
 }
 
@@ -224,8 +224,8 @@ void AlMixer::mix(const std::vector<StartedSound>& started, const ListenerPose& 
   glm::vec3 position = toAl(listener.position);
   glm::vec3 forward = toAl(listener.forward), up = toAl(listener.up);
   const ALfloat orientation[6] = {forward.x, forward.y, forward.z, up.x, up.y, up.z};
-  alListener3f(AL_POSITION, position.x, position.y, position.z);
-  alListenerfv(AL_ORIENTATION, orientation);
+  al_.Listener3f(AL_POSITION, position.x, position.y, position.z);
+  al_.Listenerfv(AL_ORIENTATION, orientation);
 
   for (Voice& voice : voices_) {
     if (!voice.busy) continue;
@@ -236,7 +236,7 @@ void AlMixer::mix(const std::vector<StartedSound>& started, const ListenerPose& 
       }
     } else if (!voice.heldByPause) {
       ALint state = AL_STOPPED;
-      alGetSourcei(voice.id, AL_SOURCE_STATE, &state);
+      al_.GetSourcei(voice.id, AL_SOURCE_STATE, &state);
       if (state == AL_STOPPED) {
         release(voice);
         continue;

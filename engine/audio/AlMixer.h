@@ -12,6 +12,8 @@
 
 namespace engine {
 
+struct OpenAl;
+
 // Plays what the audio sources start through the current OpenAL context: one OpenAL source (a voice) per
 // sound, following its object and its source's volume, pitch and mixer group, positional sources heard
 // from the listener. Voices are few; when all are busy the least important sound (highest priority
@@ -67,6 +69,7 @@ class AlMixer {
   bool serviceStream(Voice& voice);
   unsigned bufferFor(const std::shared_ptr<AudioClip>& clip, bool mono);
 
+  const OpenAl& al_;
   std::vector<Voice> voices_;
   std::map<std::pair<const AudioClip*, bool>, std::pair<std::shared_ptr<AudioClip>, unsigned>> buffers_;
   std::uint64_t nextOrder_ = 0;

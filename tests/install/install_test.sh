@@ -11,7 +11,7 @@ prefix=$tmp/prefix
 cmake --install "$build" --prefix "$prefix" >/dev/null
 
 fail() { echo "install test: $*" >&2; exit 1; }
-for f in bin/mechshift bin/mechshift-save share/mechshift/levels.json share/mechshift/translations.json \
+for f in bin/mechshift bin/mechshift-save lib/mechshift/mechshift-desktop.so share/mechshift/levels.json share/mechshift/translations.json \
          share/applications/mechshift.desktop share/icons/hicolor/256x256/apps/mechshift.png; do
   [ -e "$prefix/$f" ] || fail "missing $f"
 done
@@ -32,6 +32,21 @@ run --headless --scene LevelSelection --frames 5 --data-dir "$tmp/data" --report
 [ -s err.txt ] && fail "headless run complained: $(cat err.txt)"
 grep -q '"activeScene": *"LevelSelection"' report.json || fail "the report does not show level selection"
 [ -e "$tmp/data/prefs.sqlite" ] || fail "no preference store in the data directory"
+
+# The installed game opens its window with the front end it installed (on a private display, when the
+# machine has one to offer).
+if command -v Xvfb >/dev/null; then
+  Xvfb -displayfd 3 -screen 0 640x360x24 -nolisten tcp 3>"$tmp/display" >/dev/null 2>&1 &
+  server=$!
+  trap 'kill $server 2>/dev/null; wait $server 2>/dev/null; rm -rf "$tmp"' EXIT
+  for _ in $(seq 100); do [ -s "$tmp/display" ] && break; sleep 0.1; done
+  [ -s "$tmp/display" ] || fail "Xvfb did not start"
+  env -u MECHSHIFT_CONTENT_DIR DISPLAY=":$(head -n1 "$tmp/display")" SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null \
+    "$prefix/bin/mechshift" --frames 2 --data-dir "$tmp/data" --screenshot "0:$tmp/window.png" 2>err.txt ||
+    fail "window run failed: $(cat err.txt)"
+  head -c 8 "$tmp/window.png" 2>/dev/null | od -An -c | grep -q 'P   N   G' ||
+    fail "the installed game showed no window: $(cat err.txt)"
+fi
 
 # A content folder that lost a file stops the game with one line naming it.
 rm "$prefix/share/mechshift/levels.json"
