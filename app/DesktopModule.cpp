@@ -1,10 +1,9 @@
 #include "app/DesktopModule.h"
 
-#include <dlfcn.h>
-
 #include <cstring>
 
 #include "engine/platform/Paths.h"
+#include "engine/platform/SharedLibrary.h"
 
 namespace mechshift::app {
 
@@ -18,22 +17,14 @@ struct Loaded {
 Loaded loadModule() {
   Loaded result;
   const std::string file = DesktopModule::path().string();
-  // Kept for the life of the process: the window's libraries start threads and handlers of their own.
-  void* module = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (!module) {
-    const char* error = dlerror();
-    result.reason = error ? error : "cannot load " + file;
-    return result;
-  }
-  auto entry = reinterpret_cast<const DesktopEntry* (*)()>(dlsym(module, DesktopEntry::kSymbol));
-  const DesktopEntry* offered = entry ? entry() : nullptr;
-  if (!offered) {
-    result.reason = file + " is not the game's desktop module";
-  } else if (std::strcmp(offered->version, MECHSHIFT_VERSION) != 0) {
+  std::optional<engine::SharedLibrary> module = engine::SharedLibrary::open(file, &result.reason);
+  const DesktopEntry* (*entry)() = nullptr;
+  if (!module || !module->bind(entry, DesktopEntry::kSymbol, &result.reason)) return result;
+  const DesktopEntry* offered = entry();
+  if (std::strcmp(offered->version, MECHSHIFT_VERSION) != 0)
     result.reason = file + " belongs to version " + offered->version + ", not " + MECHSHIFT_VERSION;
-  } else {
+  else
     result.entry = offered;
-  }
   return result;
 }
 

@@ -1,7 +1,5 @@
 #include "engine/platform/WebRequestSystem.h"
 
-#include <curl/curl.h>
-
 #include <algorithm>
 #include <cctype>
 #include <optional>
@@ -9,6 +7,7 @@
 #include <cstdlib>
 
 #include "engine/core/Log.h"
+#include "engine/platform/Curl.h"
 #include "engine/platform/LogText.h"
 
 namespace engine {
@@ -16,14 +15,6 @@ namespace engine {
 namespace {
 
 CURLM* multiOf(void* handle) { return static_cast<CURLM*>(handle); }
-
-void initialiseCurl() {
-  static const bool done = [] {
-    curl_global_init(CURL_GLOBAL_DEFAULT);
-    return true;
-  }();
-  (void)done;
-}
 
 size_t onBody(char* data, size_t size, size_t count, void* context) {
   auto* transfer = static_cast<WebTransfer*>(context);
@@ -71,73 +62,75 @@ long boundedMilliseconds(std::chrono::milliseconds asked, std::chrono::milliseco
 }
 
 // The host (lower case) and scheme of an address, or nothing when libcurl cannot parse it.
-std::optional<std::pair<std::string, std::string>> hostAndScheme(const std::string& url) {
-  CURLU* parsed = curl_url();
+std::optional<std::pair<std::string, std::string>> hostAndScheme(const Curl& curl, const std::string& url) {
+  CURLU* parsed = curl.url();
   if (!parsed) return std::nullopt;
   std::optional<std::pair<std::string, std::string>> result;
   char* host = nullptr;
   char* scheme = nullptr;
-  if (curl_url_set(parsed, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK &&
-      curl_url_get(parsed, CURLUPART_HOST, &host, 0) == CURLUE_OK &&
-      curl_url_get(parsed, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK) {
+  if (curl.url_set(parsed, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK &&
+      curl.url_get(parsed, CURLUPART_HOST, &host, 0) == CURLUE_OK &&
+      curl.url_get(parsed, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK) {
     std::string h = host, s = scheme;
     std::transform(h.begin(), h.end(), h.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     result.emplace(std::move(h), std::move(s));
   }
-  curl_free(host);
-  curl_free(scheme);
-  curl_url_cleanup(parsed);
+  curl.free(host);
+  curl.free(scheme);
+  curl.url_cleanup(parsed);
   return result;
 }
 
 }  // namespace
 
-WebRequestSystem::WebRequestSystem() {
-  initialiseCurl();
-  multi_ = curl_multi_init();
+WebRequestSystem::WebRequestSystem() : curl_(Curl::load(&unavailable_)) {
+  if (!curl_) {
+    engine::Log::warning("No web requests: " + unavailable_);
+    return;
+  }
+  multi_ = curl_->multi_init();
 }
 
 WebRequestSystem::~WebRequestSystem() {
   while (!running_.empty()) abort(*running_.back());
-  curl_multi_cleanup(multiOf(multi_));
+  if (curl_) curl_->multi_cleanup(multiOf(multi_));
 }
 
 void WebRequestSystem::begin(const std::shared_ptr<WebTransfer>& transfer) {
-  CURL* easy = curl_easy_init();
-  if (!easy || !multi_) {
-    if (easy) curl_easy_cleanup(easy);
+  CURL* easy = multi_ ? curl_->easy_init() : nullptr;
+  if (!easy) {
     transfer->error = "Could not start the request";
     transfer->done = true;
     return;
   }
   transfer->transportError.assign(CURL_ERROR_SIZE, '\0');
-  curl_easy_setopt(easy, CURLOPT_URL, transfer->url.c_str());
-  curl_easy_setopt(easy, CURLOPT_PRIVATE, transfer.get());
-  curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer->transportError.data());
-  curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, onBody);
-  curl_easy_setopt(easy, CURLOPT_WRITEDATA, transfer.get());
-  curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, onHeader);
-  curl_easy_setopt(easy, CURLOPT_HEADERDATA, transfer.get());
-  curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_->easy_setopt(easy, CURLOPT_URL, transfer->url.c_str());
+  curl_->easy_setopt(easy, CURLOPT_PRIVATE, transfer.get());
+  curl_->easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer->transportError.data());
+  curl_->easy_setopt(easy, CURLOPT_WRITEFUNCTION, onBody);
+  curl_->easy_setopt(easy, CURLOPT_WRITEDATA, transfer.get());
+  curl_->easy_setopt(easy, CURLOPT_HEADERFUNCTION, onHeader);
+  curl_->easy_setopt(easy, CURLOPT_HEADERDATA, transfer.get());
+  curl_->easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
   // Redirects are followed here, not by libcurl, so each one can be checked (see followRedirect).
-  curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
-  curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
-  curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+  curl_->easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
+  curl_->easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl_->easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
   const WebRequestOptions defaults;
-  curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS,
+  curl_->easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS,
                    boundedMilliseconds(transfer->options.connectTimeout, defaults.connectTimeout));
-  curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, boundedMilliseconds(transfer->options.timeout, defaults.timeout));
-  curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
-  curl_easy_setopt(easy, CURLOPT_USERAGENT, "mechshift");
+  curl_->easy_setopt(easy, CURLOPT_TIMEOUT_MS, boundedMilliseconds(transfer->options.timeout, defaults.timeout));
+  curl_->easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+  curl_->easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
+  curl_->easy_setopt(easy, CURLOPT_USERAGENT, "mechshift");
   std::string noProxy = noProxyList();
-  curl_easy_setopt(easy, CURLOPT_NOPROXY, noProxy.c_str());
+  curl_->easy_setopt(easy, CURLOPT_NOPROXY, noProxy.c_str());
 
-  CURLMcode added = curl_multi_add_handle(multiOf(multi_), easy);
+  CURLMcode added = curl_->multi_add_handle(multiOf(multi_), easy);
   if (added != CURLM_OK) {
-    curl_easy_cleanup(easy);
-    transfer->error = curl_multi_strerror(added);
+    curl_->easy_cleanup(easy);
+    transfer->error = curl_->multi_strerror(added);
     transfer->done = true;
     return;
   }
@@ -149,12 +142,12 @@ void WebRequestSystem::begin(const std::shared_ptr<WebTransfer>& transfer) {
 void WebRequestSystem::beginFrame() {
   if (running_.empty()) return;
   int stillRunning = 0;
-  curl_multi_perform(multiOf(multi_), &stillRunning);
+  curl_->multi_perform(multiOf(multi_), &stillRunning);
   int left = 0;
-  while (CURLMsg* message = curl_multi_info_read(multiOf(multi_), &left)) {
+  while (CURLMsg* message = curl_->multi_info_read(multiOf(multi_), &left)) {
     if (message->msg != CURLMSG_DONE) continue;
     WebTransfer* transfer = nullptr;
-    curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, reinterpret_cast<char**>(&transfer));
+    curl_->easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, reinterpret_cast<char**>(&transfer));
     if (transfer) finish(*transfer, message->data.result);
   }
 }
@@ -162,7 +155,7 @@ void WebRequestSystem::beginFrame() {
 bool WebRequestSystem::followRedirect(WebTransfer& transfer) {
   auto* easy = static_cast<CURL*>(transfer.handle);
   char* location = nullptr;
-  if (curl_easy_getinfo(easy, CURLINFO_REDIRECT_URL, &location) != CURLE_OK || !location) return false;
+  if (curl_->easy_getinfo(easy, CURLINFO_REDIRECT_URL, &location) != CURLE_OK || !location) return false;
   const std::string next = location;
   if (++transfer.redirects > kMaxRedirects) {
     transfer.error = "Too many redirects";
@@ -170,23 +163,23 @@ bool WebRequestSystem::followRedirect(WebTransfer& transfer) {
   }
   // The answer comes from where the request was sent: another host, or plain http after https, could
   // hand the game someone else's document.
-  const auto from = hostAndScheme(transfer.url);
-  const auto to = hostAndScheme(next);
+  const auto from = hostAndScheme(*curl_, transfer.url);
+  const auto to = hostAndScheme(*curl_, next);
   if (!to || !from || from->first != to->first || (from->second == "https" && to->second != "https")) {
     transfer.error = "Redirect refused (only to the same host, and never from https to http): " + logExcerpt(next);
     return false;
   }
-  curl_multi_remove_handle(multiOf(multi_), easy);
+  curl_->multi_remove_handle(multiOf(multi_), easy);
   transfer.url = next;
   transfer.body.clear();
   transfer.statusLine.clear();
-  curl_easy_setopt(easy, CURLOPT_URL, transfer.url.c_str());
-  return curl_multi_add_handle(multiOf(multi_), easy) == CURLM_OK;
+  curl_->easy_setopt(easy, CURLOPT_URL, transfer.url.c_str());
+  return curl_->multi_add_handle(multiOf(multi_), easy) == CURLM_OK;
 }
 
 void WebRequestSystem::finish(WebTransfer& transfer, int result) {
   auto code = static_cast<CURLcode>(result);
-  curl_easy_getinfo(static_cast<CURL*>(transfer.handle), CURLINFO_RESPONSE_CODE, &transfer.status);
+  curl_->easy_getinfo(static_cast<CURL*>(transfer.handle), CURLINFO_RESPONSE_CODE, &transfer.status);
   const bool redirect = code == CURLE_OK && transfer.status >= 300 && transfer.status < 400;
   if (redirect && followRedirect(transfer)) return;
   if (!transfer.error.empty()) {
@@ -195,7 +188,7 @@ void WebRequestSystem::finish(WebTransfer& transfer, int result) {
     transfer.error = "Response larger than " + std::to_string(transfer.options.maxBytes) + " bytes";
   } else if (code != CURLE_OK) {
     std::string detail = transfer.transportError.c_str();
-    transfer.error = detail.empty() ? curl_easy_strerror(code) : detail;
+    transfer.error = detail.empty() ? curl_->easy_strerror(code) : detail;
   } else if (transfer.status >= 400) {
     transfer.error =
         transfer.statusLine.empty() ? "HTTP error " + std::to_string(transfer.status) : transfer.statusLine;
@@ -214,8 +207,8 @@ void WebRequestSystem::abort(WebTransfer& transfer) {
 
 void WebRequestSystem::release(WebTransfer& transfer) {
   auto* easy = static_cast<CURL*>(transfer.handle);
-  curl_multi_remove_handle(multiOf(multi_), easy);
-  curl_easy_cleanup(easy);
+  curl_->multi_remove_handle(multiOf(multi_), easy);
+  curl_->easy_cleanup(easy);
   transfer.handle = nullptr;
   transfer.system = nullptr;
   transfer.done = true;

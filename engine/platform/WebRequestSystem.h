@@ -13,6 +13,7 @@
 namespace engine {
 
 class WebRequestSystem;
+struct Curl;
 
 // One request's state, shared by its WebRequest handles and, while it runs, the system.
 struct WebTransfer {
@@ -56,7 +57,10 @@ class WebRequestSystem : public EngineSystem {
   bool followRedirect(WebTransfer& transfer);
   void release(WebTransfer& transfer);
 
-  void* multi_;
+  // Null (with the reason) when libcurl cannot be loaded: every request then fails at once.
+  const Curl* curl_;
+  std::string unavailable_;
+  void* multi_ = nullptr;
   std::vector<std::shared_ptr<WebTransfer>> running_;
 };
 
