@@ -19,6 +19,17 @@ namespace {
 
 constexpr Uint32 kSubsystems = SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS;
 
+// A probe that found a screen keeps the video subsystem (its display connection) for the window that
+// follows instead of starting it twice: that second start was a tenth of the game's start in a window.
+// The window takes it over when it opens.
+bool gProbeHoldsVideo = false;
+
+void releaseProbe() {
+  if (!gProbeHoldsVideo) return;
+  gProbeHoldsVideo = false;
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
 void fail(std::string* reason, const std::string& what) {
   if (reason) *reason = what + ": " + SDL_GetError();
 }
@@ -50,6 +61,7 @@ bool SdlWindow::isScreenDriver(std::string_view driver) {
 }
 
 bool SdlWindow::videoAvailable(std::string* reason) {
+  if (gProbeHoldsVideo) return true;
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     fail(reason, "no display");
     return false;
@@ -63,10 +75,14 @@ bool SdlWindow::videoAvailable(std::string* reason) {
     usable = false;
     fail(reason, "no display");
   }
+  if (usable) {
+    gProbeHoldsVideo = true;
+    return true;
+  }
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
   // Nothing else of SDL in use: let go of all of it, as a closing window does.
   if (SDL_WasInit(0) == 0) SDL_Quit();
-  return usable;
+  return false;
 }
 
 std::unique_ptr<SdlWindow> SdlWindow::open(const DesktopOptions& options, std::string* reason) {
@@ -74,6 +90,7 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const DesktopOptions& options, std::s
     fail(reason, "cannot start the window system");
     return nullptr;
   }
+  releaseProbe();
   std::unique_ptr<SdlWindow> window(new SdlWindow());
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);

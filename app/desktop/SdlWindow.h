@@ -16,7 +16,8 @@ struct DesktopOptions;
 // SDL's video and game-controller subsystems stay initialised for as long as a window is open.
 class SdlWindow {
  public:
-  // Whether SDL can reach a display at all; `reason` gets SDL's own explanation when not.
+  // Whether SDL can reach a display at all; `reason` gets SDL's own explanation when not. A display
+  // found stays connected for the next window to open, which takes it over.
   static bool videoAvailable(std::string* reason = nullptr);
   // Whether an SDL video driver shows its windows to someone.
   static bool isScreenDriver(std::string_view driver);

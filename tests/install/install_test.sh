@@ -34,7 +34,8 @@ grep -q '"activeScene": *"LevelSelection"' report.json || fail "the report does 
 [ -e "$tmp/data/prefs.sqlite" ] || fail "no preference store in the data directory"
 
 # The installed game opens its window with the front end it installed (on a private display, when the
-# machine has one to offer).
+# machine has one to offer). The session bus and GL driver keep allocations for the life of a window
+# process that a sanitizer build's leak checker would report; the headless runs above check our own.
 if command -v Xvfb >/dev/null; then
   Xvfb -displayfd 3 -screen 0 640x360x24 -nolisten tcp 3>"$tmp/display" >/dev/null 2>&1 &
   server=$!
@@ -42,6 +43,7 @@ if command -v Xvfb >/dev/null; then
   for _ in $(seq 100); do [ -s "$tmp/display" ] && break; sleep 0.1; done
   [ -s "$tmp/display" ] || fail "Xvfb did not start"
   env -u MECHSHIFT_CONTENT_DIR DISPLAY=":$(head -n1 "$tmp/display")" SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null \
+    ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
     "$prefix/bin/mechshift" --frames 2 --data-dir "$tmp/data" --screenshot "0:$tmp/window.png" 2>err.txt ||
     fail "window run failed: $(cat err.txt)"
   head -c 8 "$tmp/window.png" 2>/dev/null | od -An -c | grep -q 'P   N   G' ||
