@@ -1,5 +1,5 @@
-// Which shared libraries a run of the game loads: the headless game starts without the window, GL and
-// sound libraries, and takes each only when it is wanted (the loader's own record of every object it
+// Which shared libraries a run of the game loads: the headless game starts without the window, GL,
+// sound and network libraries, and takes each only when it is wanted (the loader's own record of every object it
 // maps, dlopen included, is the witness).
 #include <gtest/gtest.h>
 
@@ -21,6 +21,8 @@ using mechshift::testing::TempDir;
 const std::vector<std::string> kWindowLibraries = {"libSDL2", "libepoxy", "libGL", "libEGL", "libX11",
                                                    "libwayland", "libxkbcommon", "mechshift-desktop"};
 const std::vector<std::string> kSoundLibraries = {"libopenal", "libpulse", "libasound"};
+// A run that makes no web request has no use for libcurl and the TLS libraries it pulls in.
+const std::vector<std::string> kNetworkLibraries = {"libcurl", "libssl", "libgnutls"};
 
 struct LoadedRun {
   int exitCode = -1;
@@ -64,7 +66,7 @@ std::string listed(const std::vector<std::string>& names) {
   return text;
 }
 
-TEST(LibrariesE2e, TheHeadlessGameLoadsNoWindowGlOrSoundLibrary) {
+TEST(LibrariesE2e, TheHeadlessGameLoadsNoWindowGlSoundOrNetworkLibrary) {
   TempDir tmp;
   LoadedRun run = runLogged({"--headless", "--frames", "30", "--data-dir", (tmp / "data").string()});
   ASSERT_EQ(run.exitCode, 0) << run.err;
@@ -72,6 +74,7 @@ TEST(LibrariesE2e, TheHeadlessGameLoadsNoWindowGlOrSoundLibrary) {
   ASSERT_FALSE(loadedOf(run, {"libBulletDynamics"}).empty()) << listed({run.loaded.begin(), run.loaded.end()});
   EXPECT_EQ(listed(loadedOf(run, kWindowLibraries)), "");
   EXPECT_EQ(listed(loadedOf(run, kSoundLibraries)), "");
+  EXPECT_EQ(listed(loadedOf(run, kNetworkLibraries)), "");
 }
 
 TEST(LibrariesE2e, AnAudioCaptureLoadsTheSoundLibraryButNoWindow) {
