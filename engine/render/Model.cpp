@@ -1,6 +1,9 @@
 #include "engine/render/Model.h"
 
 #include <algorithm>
+#include <cmath>
+
+#include <glm/gtc/constants.hpp>
 
 namespace engine {
 
@@ -15,11 +18,43 @@ glm::vec4 ModelTrack::sample(float time) const {
   float t = span > 0.0f ? (time - times[lo]) / span : 0.0f;
   if (property == Property::Rotation) {
     glm::quat a(values[lo].w, values[lo].x, values[lo].y, values[lo].z);
-    glm::quat b(values[hi].w, values[hi].x, values[hi].y, values[hi].z);
-    glm::quat q = glm::slerp(a, b, t);
+    glm::quat q;
+    if (lo < arcs_.size()) {
+      // glm::slerp's own steps, with what depends on the keys alone taken from prepare().
+      const Arc& arc = arcs_[lo];
+      if (arc.linear)
+        q = glm::quat(glm::mix(a.w, arc.to.w, t), glm::mix(a.x, arc.to.x, t), glm::mix(a.y, arc.to.y, t),
+                      glm::mix(a.z, arc.to.z, t));
+      else
+        q = (std::sin((1.0f - t) * arc.angle) * a + std::sin(t * arc.angle) * arc.to) / arc.sine;
+    } else {
+      q = glm::slerp(a, glm::quat(values[hi].w, values[hi].x, values[hi].y, values[hi].z), t);
+    }
     return {q.x, q.y, q.z, q.w};
   }
   return glm::mix(values[lo], values[hi], t);
+}
+
+void ModelTrack::prepare() {
+  arcs_.clear();
+  if (property != Property::Rotation) return;
+  const std::size_t keys = std::min(values.size(), times.size());
+  for (std::size_t i = 0; i + 1 < keys; ++i) {
+    const glm::quat a(values[i].w, values[i].x, values[i].y, values[i].z);
+    Arc arc;
+    arc.to = glm::quat(values[i + 1].w, values[i + 1].x, values[i + 1].y, values[i + 1].z);
+    float cosine = glm::dot(a, arc.to);
+    if (cosine < 0.0f) {
+      arc.to = -arc.to;
+      cosine = -cosine;
+    }
+    arc.linear = cosine > 1.0f - glm::epsilon<float>();
+    if (!arc.linear) {
+      arc.angle = std::acos(cosine);
+      arc.sine = std::sin(arc.angle);
+    }
+    arcs_.push_back(arc);
+  }
 }
 
 const ModelClip* Model::clip(std::string_view clipName) const {

@@ -43,6 +43,19 @@ struct ModelTrack {
   std::vector<glm::vec4> values;
 
   glm::vec4 sample(float time) const;
+  // Works out once, for a rotation track, what slerp needs between each pair of keys (the turn's angle
+  // and its sine), which sampling would otherwise recompute for every node every frame. Samples are the
+  // same, bit for bit. Call again after changing the keys.
+  void prepare();
+
+ private:
+  struct Arc {
+    glm::quat to;  // the later key, on the short way round from the earlier one
+    float angle = 0.0f;
+    float sine = 0.0f;
+    bool linear = false;  // keys so close that slerp blends them linearly
+  };
+  std::vector<Arc> arcs_;
 };
 
 struct ModelClip {

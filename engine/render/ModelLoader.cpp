@@ -207,6 +207,7 @@ ModelClip readClip(const tinygltf::Model& file, const tinygltf::Animation& sourc
       if (track.property == ModelTrack::Property::Position) v = glm::vec4(mirror(glm::vec3(v)), 0.0f);
       if (track.property == ModelTrack::Property::Rotation) v = {v.x, -v.y, -v.z, v.w};
     }
+    track.prepare();
     clip.length = std::max(clip.length, track.times.back());
     clip.tracks.push_back(std::move(track));
   }

@@ -2,6 +2,7 @@
 // or missing files give a visible stand-in and a log line naming the model, and node clips move parts.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -161,6 +162,34 @@ TEST_F(ModelTest, ClipsMovePartsAndCrossFadeFromOneToTheNext) {
   EXPECT_GT(std::abs(glm::angle(held * glm::inverse(early))), glm::radians(5.0f));
   frames(10);
   EXPECT_LT(std::abs(glm::angle(thigh->transform().localRotation() * glm::inverse(held))), glm::radians(0.5f));
+}
+
+// Rotation tracks work out their key pairs' angles once; what they sample must not move by a bit, since
+// every node's pose goes into the replay's state hash.
+TEST(ModelTrackTest, PreparedRotationsSampleExactlyAsSlerpDoes) {
+  auto key = [](glm::vec3 axis, float degrees) {
+    glm::quat q = glm::angleAxis(glm::radians(degrees), glm::normalize(axis));
+    return glm::vec4(q.x, q.y, q.z, q.w);
+  };
+  engine::ModelTrack track;
+  track.property = engine::ModelTrack::Property::Rotation;
+  // A wide turn, a hair's turn (blended linearly), one the other way round the sphere (negated), and
+  // keys that repeat.
+  track.times = {0.0f, 0.4f, 0.5f, 0.9f, 1.3f, 1.6f};
+  track.values = {key({0, 1, 0}, 0.0f),   key({0, 1, 0}, 170.0f), key({0, 1, 0}, 170.001f),
+                  key({1, 0, 0}, -200.0f), key({1, 2, 3}, 75.0f),  key({1, 2, 3}, 75.0f)};
+  engine::ModelTrack plain = track;
+  track.prepare();
+  for (float t = -0.1f; t <= 1.7f; t += 0.0137f) {
+    const glm::vec4 expected = plain.sample(t), got = track.sample(t);
+    EXPECT_EQ(std::memcmp(&expected, &got, sizeof got), 0) << "at " << t;
+  }
+  // A track changed after prepare() and prepared again follows its new keys.
+  track.values[1] = key({0, 0, 1}, 90.0f);
+  plain.values[1] = track.values[1];
+  track.prepare();
+  const glm::vec4 expected = plain.sample(0.2f), got = track.sample(0.2f);
+  EXPECT_EQ(std::memcmp(&expected, &got, sizeof got), 0);
 }
 
 }  // namespace
