@@ -176,7 +176,7 @@ TEST(ModelTrackTest, PreparedRotationsSampleExactlyAsSlerpDoes) {
   // A wide turn, a hair's turn (blended linearly), one the other way round the sphere (negated), and
   // keys that repeat.
   track.times = {0.0f, 0.4f, 0.5f, 0.9f, 1.3f, 1.6f};
-  track.values = {key({0, 1, 0}, 0.0f),   key({0, 1, 0}, 170.0f), key({0, 1, 0}, 170.001f),
+  track.values = {key({0, 1, 0}, 0.0f),    key({0, 1, 0}, 170.0f), key({0, 1, 0}, 170.001f),
                   key({1, 0, 0}, -200.0f), key({1, 2, 3}, 75.0f),  key({1, 2, 3}, 75.0f)};
   engine::ModelTrack plain = track;
   track.prepare();
