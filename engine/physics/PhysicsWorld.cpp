@@ -214,8 +214,7 @@ void PhysicsWorld::ignoreCollision(Collider& a, Collider& b, bool ignore) {
   };
   mark(a, b.id_);
   mark(b, a.id_);
-  if (a.entry_) refreshPairs(*a.entry_);
-  if (b.entry_) refreshPairs(*b.entry_);
+  if (a.entry_ && b.entry_) refreshPair(*a.entry_, *b.entry_);
 }
 
 std::size_t PhysicsWorld::contactPairCount() const { return contacts_->pairCount(); }
@@ -791,10 +790,29 @@ void PhysicsWorld::refresh(btCollisionObject& object) {
   bullet_->world.refreshBroadphaseProxy(&object);
 }
 
+btCollisionObject* PhysicsWorld::objectOf(ColliderEntry& entry) {
+  if (entry.object) return entry.object.get();
+  return entry.body && entry.body->inWorld ? entry.body->body.get() : nullptr;
+}
+
 void PhysicsWorld::refreshPairs(ColliderEntry& entry) {
-  btCollisionObject* object = entry.object.get();
-  if (!object && entry.body && entry.body->inWorld) object = entry.body->body.get();
-  if (object) refresh(*object);
+  if (btCollisionObject* object = objectOf(entry)) refresh(*object);
+}
+
+void PhysicsWorld::refreshPair(ColliderEntry& a, ColliderEntry& b) {
+  btCollisionObject* objectA = objectOf(a);
+  btCollisionObject* objectB = objectOf(b);
+  if (!objectA || !objectB || objectA == objectB) return;
+  auto* proxyA = static_cast<btDbvtProxy*>(objectA->getBroadphaseHandle());
+  auto* proxyB = static_cast<btDbvtProxy*>(objectB->getBroadphaseHandle());
+  if (!proxyA || !proxyB) return;
+  // Only this pair is looked at again: refiling either object would ask the broadphase about everything it
+  // overlaps, and a detector that ignores the ground would refile the ground against the whole level.
+  btOverlappingPairCache& pairs = *bullet_->world.getPairCache();
+  if (!bullet_->filter.needBroadphaseCollision(proxyA, proxyB))
+    pairs.removeOverlappingPair(proxyA, proxyB, &bullet_->dispatcher);
+  else if (Intersect(proxyA->leaf->volume, proxyB->leaf->volume))
+    pairs.addOverlappingPair(proxyA, proxyB);
 }
 
 void PhysicsWorld::refreshAllPairs() {

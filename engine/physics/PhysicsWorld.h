@@ -137,6 +137,8 @@ class PhysicsWorld : public EngineSystem {
   Filter filterOf(const btCollisionObject& object) const;
   void refresh(btCollisionObject& object);
   void refreshPairs(detail::ColliderEntry& entry);
+  void refreshPair(detail::ColliderEntry& a, detail::ColliderEntry& b);
+  btCollisionObject* objectOf(detail::ColliderEntry& entry);
   void refreshAllPairs();
   void warnPose(bool& warned, const std::string& what, const Object& object);
 

@@ -147,6 +147,26 @@ TEST_F(TriggerTest, IgnoredPairStaysIgnoredThroughLaterVisits) {
   (void)other;
 }
 
+TEST_F(TriggerTest, LiftingAnIgnoreBringsTheOverlapBackWithoutAnythingMoving) {
+  engine::Rigidbody& body = visitor({0.0f, 0.0f, 0.0f});
+  auto& sphere = *body.object().getComponent<engine::SphereCollider>();
+  steps(3);
+  Physics::ignoreCollision(*trigger, sphere);
+  steps(3);
+  EXPECT_EQ(zoneLog->triggerExit, 1);
+  Physics::ignoreCollision(*trigger, sphere, false);
+  steps(1);
+  EXPECT_EQ(zoneLog->triggerEnter, 2);
+  EXPECT_EQ(visitorLog->triggerEnter, 2);
+  // Ignoring a pair that is not overlapping yet keeps it apart when it does.
+  engine::Rigidbody& late = ball("Late", {10.0f, 0.0f, 0.0f});
+  Physics::ignoreCollision(*trigger, *late.object().getComponent<engine::SphereCollider>());
+  steps(1);
+  late.setPosition({0.0f, 0.0f, 0.0f});
+  steps(2);
+  EXPECT_EQ(zoneLog->triggerEnter, 2);
+}
+
 TEST_F(PhysicsTest, IgnoredSolidsPassThroughEachOtherForGood) {
   engine::BoxCollider& ground = floor(0.0f);
   engine::Rigidbody& body = ball("Ghost", {0.0f, 2.0f, 0.0f});
