@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/physics/LayeredBroadphase.h"
 #include "engine/physics/PhysicsEntries.h"
 
 namespace engine {
@@ -33,7 +34,7 @@ struct BulletScene {
 
   btDefaultCollisionConfiguration configuration;
   Dispatcher dispatcher{&configuration};
-  btDbvtBroadphase broadphase;
+  LayeredBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
   btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
   PairFilter filter;

@@ -336,7 +336,7 @@ void PhysicsWorld::flush() {
     // Boxes inserted one by one in the order a level lists them grow a lopsided tree, and each insertion
     // walks it: rebalancing a little as a batch goes in keeps switching a level on linear.
     if (++placed % kPlacementsPerRebalance == 0)
-      bullet_->broadphase.m_sets[btDbvtBroadphase::DYNAMIC_SET].optimizeIncremental(kPlacementsPerRebalance);
+      bullet_->broadphase.rebalance(kPlacementsPerRebalance);
   }
   for (auto& body : bodies_)
     if (body->dirty) rebuild(*body);
@@ -803,15 +803,15 @@ void PhysicsWorld::refreshPair(ColliderEntry& a, ColliderEntry& b) {
   btCollisionObject* objectA = objectOf(a);
   btCollisionObject* objectB = objectOf(b);
   if (!objectA || !objectB || objectA == objectB) return;
-  auto* proxyA = static_cast<btDbvtProxy*>(objectA->getBroadphaseHandle());
-  auto* proxyB = static_cast<btDbvtProxy*>(objectB->getBroadphaseHandle());
+  btBroadphaseProxy* proxyA = objectA->getBroadphaseHandle();
+  btBroadphaseProxy* proxyB = objectB->getBroadphaseHandle();
   if (!proxyA || !proxyB) return;
   // Only this pair is looked at again: refiling either object would ask the broadphase about everything it
   // overlaps, and a detector that ignores the ground would refile the ground against the whole level.
   btOverlappingPairCache& pairs = *bullet_->world.getPairCache();
   if (!bullet_->filter.needBroadphaseCollision(proxyA, proxyB))
     pairs.removeOverlappingPair(proxyA, proxyB, &bullet_->dispatcher);
-  else if (Intersect(proxyA->leaf->volume, proxyB->leaf->volume))
+  else if (detail::LayeredBroadphase::filedBoxesOverlap(*proxyA, *proxyB))
     pairs.addOverlappingPair(proxyA, proxyB);
 }
 

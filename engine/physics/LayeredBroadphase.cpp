@@ -1,0 +1,185 @@
+#include "engine/physics/LayeredBroadphase.h"
+
+#include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
+
+namespace engine::detail {
+
+struct LayeredBroadphase::Tree {
+  int group = 0;
+  int masks = 0;  // every mask filed here since the tree was last empty: what its objects may meet
+  int proxies = 0;
+  bool changed = false;  // since it was last rebalanced
+  btDbvt tree;
+
+  bool mayMeet(const btBroadphaseProxy& proxy) const {
+    return tree.m_root && (group & proxy.m_collisionFilterMask) && (proxy.m_collisionFilterGroup & masks);
+  }
+};
+
+struct LayeredBroadphase::Proxy : btBroadphaseProxy {
+  using btBroadphaseProxy::btBroadphaseProxy;
+  Tree* tree = nullptr;
+  btDbvtNode* leaf = nullptr;
+};
+
+namespace {
+
+struct PairCollector : btDbvt::ICollide {
+  btOverlappingPairCache* pairs = nullptr;
+  btBroadphaseProxy* self = nullptr;
+  void Process(const btDbvtNode* leaf) override {
+    auto* other = static_cast<btBroadphaseProxy*>(leaf->data);
+    if (other != self) pairs->addOverlappingPair(self, other);
+  }
+};
+
+struct RayTester : btDbvt::ICollide {
+  explicit RayTester(btBroadphaseRayCallback& callback) : callback(callback) {}
+  btBroadphaseRayCallback& callback;
+  void Process(const btDbvtNode* leaf) override { callback.process(static_cast<btBroadphaseProxy*>(leaf->data)); }
+};
+
+struct AabbTester : btDbvt::ICollide {
+  explicit AabbTester(btBroadphaseAabbCallback& callback) : callback(callback) {}
+  btBroadphaseAabbCallback& callback;
+  void Process(const btDbvtNode* leaf) override { callback.process(static_cast<btBroadphaseProxy*>(leaf->data)); }
+};
+
+}  // namespace
+
+LayeredBroadphase::LayeredBroadphase() = default;
+
+LayeredBroadphase::~LayeredBroadphase() = default;
+
+bool LayeredBroadphase::filedBoxesOverlap(const btBroadphaseProxy& a, const btBroadphaseProxy& b) {
+  return Intersect(static_cast<const Proxy&>(a).leaf->volume, static_cast<const Proxy&>(b).leaf->volume);
+}
+
+LayeredBroadphase::Tree& LayeredBroadphase::treeFor(int group) {
+  for (auto& tree : trees_)
+    if (tree->group == group) return *tree;
+  trees_.push_back(std::make_unique<Tree>());
+  trees_.back()->group = group;
+  return *trees_.back();
+}
+
+btBroadphaseProxy* LayeredBroadphase::createProxy(const btVector3& aabbMin, const btVector3& aabbMax, int,
+                                                  void* userPtr, int collisionFilterGroup, int collisionFilterMask,
+                                                  btDispatcher*) {
+  auto* proxy = new Proxy(aabbMin, aabbMax, userPtr, collisionFilterGroup, collisionFilterMask);
+  proxy->m_uniqueId = ++nextId_;
+  Tree& tree = treeFor(collisionFilterGroup);
+  tree.masks |= collisionFilterMask;
+  ++tree.proxies;
+  tree.changed = true;
+  proxy->tree = &tree;
+  proxy->leaf = tree.tree.insert(btDbvtVolume::FromMM(aabbMin, aabbMax), proxy);
+  collide(*proxy);
+  return proxy;
+}
+
+void LayeredBroadphase::destroyProxy(btBroadphaseProxy* base, btDispatcher* dispatcher) {
+  auto* proxy = static_cast<Proxy*>(base);
+  Tree& tree = *proxy->tree;
+  tree.tree.remove(proxy->leaf);
+  if (--tree.proxies == 0) tree.masks = 0;
+  pairs_.removeOverlappingPairsContainingProxy(proxy, dispatcher);
+  delete proxy;
+}
+
+void LayeredBroadphase::setAabb(btBroadphaseProxy* base, const btVector3& aabbMin, const btVector3& aabbMax,
+                                btDispatcher*) {
+  auto* proxy = static_cast<Proxy*>(base);
+  btDbvt& tree = proxy->tree->tree;
+  btDbvtVolume box = btDbvtVolume::FromMM(aabbMin, aabbMax);
+  bool refiled = true;
+  if (Intersect(proxy->leaf->volume, box)) {
+    // Moved: grown ahead in the direction of travel, refiled only once it leaves that box.
+    const btVector3 delta = aabbMin - proxy->m_aabbMin;
+    btVector3 ahead = (proxy->m_aabbMax - proxy->m_aabbMin) / 2 * prediction_;
+    for (int axis = 0; axis < 3; ++axis)
+      if (delta[axis] < 0) ahead[axis] = -ahead[axis];
+    refiled = tree.update(proxy->leaf, box, ahead, gDbvtMargin);
+  } else {
+    // Teleported.
+    tree.update(proxy->leaf, box);
+  }
+  proxy->m_aabbMin = aabbMin;
+  proxy->m_aabbMax = aabbMax;
+  if (!refiled) return;
+  proxy->tree->changed = true;
+  collide(*proxy);
+}
+
+void LayeredBroadphase::getAabb(btBroadphaseProxy* proxy, btVector3& aabbMin, btVector3& aabbMax) const {
+  aabbMin = proxy->m_aabbMin;
+  aabbMax = proxy->m_aabbMax;
+}
+
+void LayeredBroadphase::collide(Proxy& proxy) {
+  refiled_ = true;
+  PairCollector collector;
+  collector.pairs = &pairs_;
+  collector.self = &proxy;
+  for (auto& tree : trees_)
+    if (tree->mayMeet(proxy)) tree->tree.collideTVNoStackAlloc(tree->tree.m_root, proxy.leaf->volume, pairStack_, collector);
+}
+
+void LayeredBroadphase::rayTest(const btVector3& rayFrom, const btVector3& rayTo, btBroadphaseRayCallback& rayCallback,
+                                const btVector3& aabbMin, const btVector3& aabbMax) {
+  RayTester tester(rayCallback);
+  for (auto& tree : trees_)
+    tree->tree.rayTestInternal(tree->tree.m_root, rayFrom, rayTo, rayCallback.m_rayDirectionInverse,
+                               rayCallback.m_signs, rayCallback.m_lambda_max, aabbMin, aabbMax, rayStack_, tester);
+}
+
+void LayeredBroadphase::aabbTest(const btVector3& aabbMin, const btVector3& aabbMax,
+                                 btBroadphaseAabbCallback& callback) {
+  AabbTester tester(callback);
+  const btDbvtVolume bounds = btDbvtVolume::FromMM(aabbMin, aabbMax);
+  for (auto& tree : trees_) tree->tree.collideTVNoStackAlloc(tree->tree.m_root, bounds, queryStack_, tester);
+}
+
+void LayeredBroadphase::calculateOverlappingPairs(btDispatcher* dispatcher) {
+  if (refiled_) removeStalePairs(dispatcher);
+  refiled_ = false;
+  for (auto& tree : trees_) {
+    if (!tree->changed) continue;
+    tree->changed = false;
+    tree->tree.optimizeIncremental(1 + tree->tree.m_leaves / 100);
+  }
+}
+
+void LayeredBroadphase::removeStalePairs(btDispatcher* dispatcher) {
+  btBroadphasePairArray& pairs = pairs_.getOverlappingPairArray();
+  for (int i = 0; i < pairs.size();) {
+    btBroadphasePair& pair = pairs[i];
+    // Removal moves the last pair into this slot, which is looked at next.
+    if (!filedBoxesOverlap(*pair.m_pProxy0, *pair.m_pProxy1))
+      pairs_.removeOverlappingPair(pair.m_pProxy0, pair.m_pProxy1, dispatcher);
+    else
+      ++i;
+  }
+}
+
+void LayeredBroadphase::rebalance(int passes) {
+  for (auto& tree : trees_) tree->tree.optimizeIncremental(passes);
+}
+
+void LayeredBroadphase::getBroadphaseAabb(btVector3& aabbMin, btVector3& aabbMax) const {
+  bool any = false;
+  btDbvtVolume bounds;
+  for (const auto& tree : trees_) {
+    if (!tree->tree.m_root) continue;
+    if (any)
+      Merge(bounds, tree->tree.m_root->volume, bounds);
+    else
+      bounds = tree->tree.m_root->volume;
+    any = true;
+  }
+  if (!any) bounds = btDbvtVolume::FromCR(btVector3(0, 0, 0), 0);
+  aabbMin = bounds.Mins();
+  aabbMax = bounds.Maxs();
+}
+
+}  // namespace engine::detail
