@@ -167,6 +167,39 @@ TEST_F(TriggerTest, LiftingAnIgnoreBringsTheOverlapBackWithoutAnythingMoving) {
   EXPECT_EQ(zoneLog->triggerEnter, 2);
 }
 
+TEST_F(TriggerTest, ATriggerOnALayerThatIgnoresSomeStillMeetsTheOthersWhicheverSideMoves) {
+  // Like an enemy's detector: its layer ignores itself and the enemies' layer.
+  constexpr int kDetectors = 11, kEnemies = 10;
+  Physics::ignoreLayerCollision(kDetectors, kDetectors);
+  Physics::ignoreLayerCollision(kDetectors, kEnemies);
+  trigger->object().setLayer(kDetectors);
+  struct Case {
+    int layer;
+    bool meets;
+  };
+  const Case cases[] = {{0, true}, {5, true}, {kEnemies, false}, {kDetectors, false}};
+  std::vector<ContactLog*> logs;
+  for (const Case& c : cases) {
+    engine::Rigidbody& body = ball("Visitor" + std::to_string(c.layer), {20.0f + float(c.layer) * 3.0f, 0.0f, 0.0f});
+    body.object().setLayer(c.layer);
+    logs.push_back(&body.object().addComponent<ContactLog>());
+  }
+  steps(2);
+  // The visitors move into the trigger one by one, then the trigger moves onto them where they rest.
+  for (std::size_t i = 0; i < logs.size(); ++i) {
+    logs[i]->object().getComponent<engine::Rigidbody>()->setPosition({0.0f, 0.0f, 0.0f});
+    steps(1);
+    EXPECT_EQ(logs[i]->triggerEnter, cases[i].meets ? 1 : 0) << "layer " << cases[i].layer << " moving in";
+  }
+  for (std::size_t i = 0; i < logs.size(); ++i) {
+    logs[i]->object().getComponent<engine::Rigidbody>()->setPosition({40.0f, 0.0f, float(i) * 10.0f});
+    steps(1);
+    trigger->transform().setPosition({40.0f, 0.0f, float(i) * 10.0f});
+    steps(1);
+    EXPECT_EQ(logs[i]->triggerEnter, cases[i].meets ? 2 : 0) << "layer " << cases[i].layer << " met by the trigger";
+  }
+}
+
 TEST_F(PhysicsTest, IgnoredSolidsPassThroughEachOtherForGood) {
   engine::BoxCollider& ground = floor(0.0f);
   engine::Rigidbody& body = ball("Ghost", {0.0f, 2.0f, 0.0f});
