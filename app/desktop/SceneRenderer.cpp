@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -21,12 +23,44 @@ constexpr long kSweepInterval = 120;
 // The sun's depth map covers this far around the point the camera looks at.
 constexpr float kShadowReach = 55.0f;
 constexpr GLsizei kShadowSize = 1024;
+// Something whose top stays this low (street surfaces, markings, sidewalk slabs) could only shade the
+// ground it lies on: leaving it out of the sun's map spares filling most of that map.
+constexpr float kShadowlessHeight = 0.3f;
+constexpr int kPatternCount = static_cast<int>(Pattern::Stripes) + 1;
+
+std::string litFragment(int pattern) {
+  return "#version 330 core\n#define PATTERN " + std::to_string(pattern) + "\n" + shaders::kLitFragment;
+}
+
+// Opaque surfaces go in an order that lets the depth test turn most hidden pixels away before they are
+// shaded: what stands (models, then buildings) before the ground it stands on, each near to far.
+int drawRank(int pattern) {
+  switch (static_cast<Pattern>(pattern)) {
+    case Pattern::Windows:
+    case Pattern::Roof:
+      return 1;
+    case Pattern::Asphalt:
+    case Pattern::Grass:
+    case Pattern::Sidewalk:
+    case Pattern::Water:
+      return 2;
+    default:
+      return 0;
+  }
+}
+
+// The highest point of an item's bounding box in the world.
+float topOf(const DrawItem& item) {
+  const engine::Bounds& b = item.mesh->bounds();
+  float top = (item.model * glm::vec4(b.center, 1.0f)).y;
+  for (int axis = 0; axis < 3; ++axis) top += std::abs(item.model[axis][1]) * b.extents[axis];
+  return top;
+}
 
 }  // namespace
 
 SceneRenderer::SceneRenderer()
-    : program_(shaders::kLitVertex, shaders::kLitFragment),
-      depth_(shaders::kDepthVertex, shaders::kDepthFragment),
+    : depth_(shaders::kDepthVertex, shaders::kDepthFragment),
       sky_(shaders::kSkyVertex, shaders::kSkyFragment),
       particles_(shaders::kParticleVertex, shaders::kParticleFragment) {
   glGenVertexArrays(1, &emptyVao_);
@@ -41,6 +75,8 @@ SceneRenderer::SceneRenderer()
   glEnableVertexAttribArray(2);
   glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(ParticleVertex), reinterpret_cast<const void*>(offsetof(ParticleVertex, colour)));
   glBindVertexArray(0);
+  for (int pattern = 0; pattern < kPatternCount; ++pattern)
+    lit_.push_back(std::make_unique<GlProgram>(shaders::kLitVertex, litFragment(pattern)));
   makeNoise();
   glGenFramebuffers(1, &shadowFbo_);
   glGenTextures(1, &shadowMap_);
@@ -189,17 +225,21 @@ const SceneRenderer::GpuMesh& SceneRenderer::upload(const std::shared_ptr<const 
   return gpu;
 }
 
-void SceneRenderer::drawItem(const DrawItem& item) {
+const GlProgram& SceneRenderer::litFor(int pattern) const {
+  return *lit_[static_cast<std::size_t>(pattern >= 0 && pattern < kPatternCount ? pattern : 0)];
+}
+
+void SceneRenderer::drawItem(const GlProgram& program, const DrawItem& item) {
   const GpuMesh& gpu = upload(item.mesh);
   if (gpu.indexCount == 0) return;
   glm::mat3 linear(item.model);
   // A mirrored object (negative scale) turns its triangles' winding around.
   glFrontFace(glm::determinant(linear) < 0.0f ? GL_CCW : GL_CW);
-  program_.set("uModel", item.model);
-  program_.set("uNormalMatrix", glm::transpose(glm::inverse(linear)));
-  program_.set("uColour", item.colour);
-  program_.set("uEmission", item.emission);
-  program_.set("uPattern", item.pattern);
+  program.use();
+  program.set("uModel", item.model);
+  program.set("uNormalMatrix", glm::transpose(glm::inverse(linear)));
+  program.set("uColour", item.colour);
+  program.set("uEmission", item.emission);
   glBindVertexArray(gpu.vao);
   glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(gpu.indexCount), GL_UNSIGNED_INT, nullptr);
 }
@@ -247,6 +287,7 @@ void SceneRenderer::drawShadows(const FrameView& frame, const glm::mat4& lightVi
   depth_.set("uLightViewProjection", lightViewProjection);
   for (const DrawItem& item : frame.opaque) {
     if (item.emission >= 1.0f) continue;  // lamps and glows cast nothing worth the cost
+    if (topOf(item) < kShadowlessHeight) continue;
     if (!item.inside(lightViewProjection)) continue;
     const GpuMesh& gpu = upload(item.mesh);
     if (gpu.indexCount == 0) continue;
@@ -259,9 +300,12 @@ void SceneRenderer::drawShadows(const FrameView& frame, const glm::mat4& lightVi
 }
 
 void SceneRenderer::drawSky(const FrameView& frame) {
+  // Drawn after the opaque surfaces at the far end of the depth range, so only the pixels they left
+  // open are shaded.
   glDisable(GL_CULL_FACE);
   glDepthMask(GL_FALSE);
-  glDisable(GL_DEPTH_TEST);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LESS);
   sky_.use();
   sky_.set("uInverseViewProjection", glm::inverse(frame.projection * frame.view));
   sky_.set("uEye", frame.eye);
@@ -312,6 +356,41 @@ void SceneRenderer::draw(const FrameView& frame, glm::ivec2 viewport) {
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
+void SceneRenderer::setFrameUniforms(const FrameView& frame, const glm::mat4& lightViewProjection, bool shadows) {
+  for (const auto& program : lit_) {
+    program->use();
+    program->set("uViewProjection", frame.projection * frame.view);
+    program->set("uLightDirection", frame.lightDirection);
+    program->set("uLightColour", frame.lightColour);
+    program->set("uAmbient", frame.ambient);
+    program->set("uEye", frame.eye);
+    program->set("uOutdoors", frame.outdoors ? 1 : 0);
+    program->set("uZenith", frame.zenith);
+    program->set("uHorizon", frame.horizon);
+    program->set("uFogDensity", frame.fogDensity);
+    program->set("uTime", frame.time);
+    program->set("uLightViewProjection", lightViewProjection);
+    program->set("uShadows", shadows ? 1 : 0);
+    program->set("uShadowMap", 1);
+    program->set("uNoise", 2);
+  }
+}
+
+void SceneRenderer::drawOpaque(const FrameView& frame, const glm::mat4& viewProjection) {
+  queue_.clear();
+  for (const DrawItem& item : frame.opaque) {
+    if (!item.inside(viewProjection)) continue;
+    glm::vec3 centre(item.model * glm::vec4(item.mesh->bounds().center, 1.0f));
+    queue_.push_back({&item, drawRank(item.pattern), glm::distance(centre, frame.eye)});
+  }
+  std::sort(queue_.begin(), queue_.end(), [](const Queued& a, const Queued& b) {
+    if (a.rank != b.rank) return a.rank < b.rank;
+    if (a.item->pattern != b.item->pattern) return a.item->pattern < b.item->pattern;
+    return a.distance < b.distance;
+  });
+  for (const Queued& queued : queue_) drawItem(litFor(queued.item->pattern), *queued.item);
+}
+
 void SceneRenderer::drawScene(const FrameView& frame, glm::ivec2 viewport) {
   bool shadows = frame.outdoors && frame.shadows && shadowsReady_ && shadowsEnabled_;
   glm::mat4 lightViewProjection(1.0f);
@@ -326,7 +405,6 @@ void SceneRenderer::drawScene(const FrameView& frame, glm::ivec2 viewport) {
   glClearColor(frame.clearColour.r, frame.clearColour.g, frame.clearColour.b, 1.0f);
   glDepthMask(GL_TRUE);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  if (frame.outdoors) drawSky(frame);
 
   // Our triangles wind clockwise seen from their front (left-handed space), which survives the
   // projection, so clockwise is front on screen too.
@@ -336,35 +414,22 @@ void SceneRenderer::drawScene(const FrameView& frame, glm::ivec2 viewport) {
   glCullFace(GL_BACK);
   glDisable(GL_BLEND);
 
-  program_.use();
-  program_.set("uViewProjection", frame.projection * frame.view);
-  program_.set("uLightDirection", frame.lightDirection);
-  program_.set("uLightColour", frame.lightColour);
-  program_.set("uAmbient", frame.ambient);
-  program_.set("uEye", frame.eye);
-  program_.set("uOutdoors", frame.outdoors ? 1 : 0);
-  program_.set("uZenith", frame.zenith);
-  program_.set("uHorizon", frame.horizon);
-  program_.set("uFogDensity", frame.fogDensity);
-  program_.set("uTime", frame.time);
-  program_.set("uLightViewProjection", lightViewProjection);
-  program_.set("uShadows", shadows ? 1 : 0);
-  program_.set("uShadowMap", 1);
-  program_.set("uNoise", 2);
+  setFrameUniforms(frame, lightViewProjection, shadows);
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, shadowMap_);
   glActiveTexture(GL_TEXTURE2);
   glBindTexture(GL_TEXTURE_2D, noise_);
   glActiveTexture(GL_TEXTURE0);
   const glm::mat4 viewProjection = frame.projection * frame.view;
-  for (const DrawItem& item : frame.opaque)
-    if (item.inside(viewProjection)) drawItem(item);
+  drawOpaque(frame, viewProjection);
+  if (frame.outdoors) drawSky(frame);
 
+  glEnable(GL_CULL_FACE);
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
   for (const DrawItem& item : frame.transparent)
-    if (item.inside(viewProjection)) drawItem(item);
+    if (item.inside(viewProjection)) drawItem(litFor(item.pattern), item);
   glDisable(GL_CULL_FACE);
   drawSprites(frame, frame.covering, false);
   drawSprites(frame, frame.glowing, true);

@@ -51,7 +51,10 @@ class SceneRenderer {
   };
 
   const GpuMesh& upload(const std::shared_ptr<const engine::Mesh>& mesh);
-  void drawItem(const DrawItem& item);
+  const GlProgram& litFor(int pattern) const;
+  void setFrameUniforms(const FrameView& frame, const glm::mat4& lightViewProjection, bool shadows);
+  void drawOpaque(const FrameView& frame, const glm::mat4& viewProjection);
+  void drawItem(const GlProgram& program, const DrawItem& item);
   void dropUnused();
   glm::mat4 sunView(const FrameView& frame) const;
   void drawShadows(const FrameView& frame, const glm::mat4& lightViewProjection);
@@ -60,7 +63,8 @@ class SceneRenderer {
   void drawSprites(const FrameView& frame, const std::vector<Sprite>& sprites, bool additive);
   static void release(GpuMesh& gpu);
 
-  GlProgram program_;
+  // The lit shader, one build per procedural pattern.
+  std::vector<std::unique_ptr<GlProgram>> lit_;
   GlProgram depth_;
   GlProgram sky_;
   GlProgram particles_;
@@ -70,6 +74,12 @@ class SceneRenderer {
     glm::vec4 colour;
   };
   std::vector<ParticleVertex> spriteVertices_;
+  struct Queued {
+    const DrawItem* item;
+    int rank;
+    float distance;
+  };
+  std::vector<Queued> queue_;
   GLuint particleVao_ = 0;
   GLuint particleVbo_ = 0;
   GLuint emptyVao_ = 0;

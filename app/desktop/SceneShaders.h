@@ -63,13 +63,15 @@ void main() {
 }
 )";
 
-inline constexpr const char* kLitFragment = R"(#version 330 core
+// Compiled once per procedural pattern, after a "#version" line and "#define PATTERN n": a software
+// rasteriser runs every branch of a shader for every pixel, so a pattern chosen at run time would make
+// each surface pay for all of them.
+inline constexpr const char* kLitFragment = R"(
 in vec3 vNormal;
 in vec3 vWorld;
 in vec4 vLightSpace;
 uniform vec4 uColour;
 uniform float uEmission;
-uniform int uPattern;
 uniform vec3 uLightDirection;
 uniform vec3 uLightColour;
 uniform vec3 uAmbient;
@@ -107,38 +109,38 @@ void main() {
   vec3 n = normalize(vNormal);
   vec3 albedo = uColour.rgb;
   float glow = uEmission;
-  if (uPattern == 1) {
-    // Facades: a window per 3 m bay and floor; roofs get gravel.
-    if (abs(n.y) < 0.5) {
-      vec2 side = normalize(vec2(-n.z, n.x));
-      vec2 cell = vec2(dot(vWorld.xz, side) / 3.0, vWorld.y / 3.2);
-      vec2 f = fract(cell);
-      bool window = f.x > 0.22 && f.x < 0.78 && f.y > 0.3 && f.y < 0.82 && vWorld.y > 1.0;
-      if (window) {
-        float h = hash(floor(cell) + floor(vWorld.xz / 40.0));
-        albedo = mix(vec3(0.12, 0.18, 0.26), vec3(0.45, 0.6, 0.75), f.y * 0.6);
-        if (h > 0.82) { albedo = vec3(1.0, 0.85, 0.55); glow = 0.55; }
-      } else if (f.y < 0.08) {
-        albedo *= 0.8;
-      }
-    } else {
-      albedo *= 0.55 + 0.2 * noise(vWorld.xz * 3.0);
+#if PATTERN == 1
+  // Facades: a window per 3 m bay and floor; roofs get gravel.
+  if (abs(n.y) < 0.5) {
+    vec2 side = normalize(vec2(-n.z, n.x));
+    vec2 cell = vec2(dot(vWorld.xz, side) / 3.0, vWorld.y / 3.2);
+    vec2 f = fract(cell);
+    bool window = f.x > 0.22 && f.x < 0.78 && f.y > 0.3 && f.y < 0.82 && vWorld.y > 1.0;
+    if (window) {
+      float h = hash(floor(cell) + floor(vWorld.xz / 40.0));
+      albedo = mix(vec3(0.12, 0.18, 0.26), vec3(0.45, 0.6, 0.75), f.y * 0.6);
+      if (h > 0.82) { albedo = vec3(1.0, 0.85, 0.55); glow = 0.55; }
+    } else if (f.y < 0.08) {
+      albedo *= 0.8;
     }
-  } else if (uPattern == 2) {
-    albedo *= 0.85 + 0.25 * noise(vWorld.xz * 2.5) + 0.08 * noise(vWorld.xz * 0.3);
-  } else if (uPattern == 3) {
-    albedo *= 0.8 + 0.35 * noise(vWorld.xz * 0.7) + 0.1 * noise(vWorld.xz * 6.0);
-  } else if (uPattern == 4) {
-    albedo *= 0.7 + 0.5 * noise(vWorld.xz * 3.0 + vWorld.y * 2.0);
-  } else if (uPattern == 5) {
-    vec2 f = fract(vWorld.xz / 1.5);
-    albedo *= (f.x < 0.04 || f.y < 0.04) ? 0.75 : 0.95 + 0.1 * hash(floor(vWorld.xz / 1.5));
-  } else if (uPattern == 6) {
-    float ripple = noise(vWorld.xz * 0.6 + vec2(uTime * 0.4, uTime * 0.25)) + noise(vWorld.xz * 1.7 - uTime * 0.3);
-    albedo *= 0.8 + 0.3 * ripple;
-  } else if (uPattern == 8) {
-    albedo = fract(vWorld.x * 0.5 + vWorld.z * 0.5) < 0.5 ? albedo : albedo * 0.2;
+  } else {
+    albedo *= 0.55 + 0.2 * noise(vWorld.xz * 3.0);
   }
+#elif PATTERN == 2
+  albedo *= 0.85 + 0.25 * noise(vWorld.xz * 2.5) + 0.08 * noise(vWorld.xz * 0.3);
+#elif PATTERN == 3
+  albedo *= 0.8 + 0.35 * noise(vWorld.xz * 0.7) + 0.1 * noise(vWorld.xz * 6.0);
+#elif PATTERN == 4
+  albedo *= 0.7 + 0.5 * noise(vWorld.xz * 3.0 + vWorld.y * 2.0);
+#elif PATTERN == 5
+  vec2 f = fract(vWorld.xz / 1.5);
+  albedo *= (f.x < 0.04 || f.y < 0.04) ? 0.75 : 0.95 + 0.1 * hash(floor(vWorld.xz / 1.5));
+#elif PATTERN == 6
+  float ripple = noise(vWorld.xz * 0.6 + vec2(uTime * 0.4, uTime * 0.25)) + noise(vWorld.xz * 1.7 - uTime * 0.3);
+  albedo *= 0.8 + 0.3 * ripple;
+#elif PATTERN == 8
+  albedo = fract(vWorld.x * 0.5 + vWorld.z * 0.5) < 0.5 ? albedo : albedo * 0.2;
+#endif
   float sun = max(dot(n, -uLightDirection), 0.0) * shadow(n);
   // Sky light from above, bounced ground light from below.
   vec3 ambient = uAmbient * mix(vec3(0.55, 0.5, 0.45), vec3(1.05, 1.08, 1.15), n.y * 0.5 + 0.5);
