@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -32,21 +33,15 @@ std::string litFragment(int pattern) {
   return "#version 330 core\n#define PATTERN " + std::to_string(pattern) + "\n" + shaders::kLitFragment;
 }
 
-// Opaque surfaces go in an order that lets the depth test turn most hidden pixels away before they are
-// shaded: what stands (models, then buildings) before the ground it stands on, each near to far.
-int drawRank(int pattern) {
-  switch (static_cast<Pattern>(pattern)) {
-    case Pattern::Windows:
-    case Pattern::Roof:
-      return 1;
-    case Pattern::Asphalt:
-    case Pattern::Grass:
-    case Pattern::Sidewalk:
-    case Pattern::Water:
-      return 2;
-    default:
-      return 0;
-  }
+// Opaque surfaces go in an order that lets the depth test turn hidden pixels away before they are shaded:
+// buildings (the largest occluders) first, then what stands in the streets, then the ground layers from
+// the top one down (water and sidewalks lie on the blocks, streets on the field); each near to far.
+int drawOrder(int pattern) {
+  static constexpr Pattern kOrder[] = {Pattern::Windows, Pattern::None,     Pattern::Roof,    Pattern::Stripes, Pattern::Leaves,
+                                       Pattern::Water,   Pattern::Sidewalk, Pattern::Asphalt, Pattern::Grass};
+  for (int i = 0; i < static_cast<int>(std::size(kOrder)); ++i)
+    if (static_cast<int>(kOrder[i]) == pattern) return i;
+  return 1;
 }
 
 // The highest point of an item's bounding box in the world.
@@ -238,8 +233,8 @@ void SceneRenderer::drawItem(const GlProgram& program, const DrawItem& item) {
   program.use();
   program.set("uModel", item.model);
   program.set("uNormalMatrix", glm::transpose(glm::inverse(linear)));
-  program.set("uColour", item.colour);
-  program.set("uEmission", item.emission);
+  glVertexAttrib4fv(shaders::kColourAttribute, &item.colour.x);
+  glVertexAttrib1f(shaders::kEmissionAttribute, item.emission);
   glBindVertexArray(gpu.vao);
   glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(gpu.indexCount), GL_UNSIGNED_INT, nullptr);
 }
@@ -274,7 +269,21 @@ glm::mat4 SceneRenderer::sunView(const FrameView& frame) const {
   return projection * view;
 }
 
-void SceneRenderer::drawShadows(const FrameView& frame, const glm::mat4& lightViewProjection) {
+void SceneRenderer::queueShadows(const FrameView& frame, const glm::mat4& lightViewProjection) {
+  shadowRun_ = {};
+  shadowSingles_.clear();
+  for (const DrawItem& item : frame.opaque) {
+    if (item.emission >= 1.0f) continue;  // lamps and glows cast nothing worth the cost
+    if (topOf(item) < kShadowlessHeight) continue;
+    if (!item.inside(lightViewProjection)) continue;
+    if (DrawBatcher::suits(item))
+      batcher_.add(item, shadowRun_);
+    else
+      shadowSingles_.push_back(&item);
+  }
+}
+
+void SceneRenderer::drawShadows(const glm::mat4& lightViewProjection) {
   GLint target = 0;
   glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
   glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
@@ -285,13 +294,12 @@ void SceneRenderer::drawShadows(const FrameView& frame, const glm::mat4& lightVi
   glPolygonOffset(2.0f, 4.0f);
   depth_.use();
   depth_.set("uLightViewProjection", lightViewProjection);
-  for (const DrawItem& item : frame.opaque) {
-    if (item.emission >= 1.0f) continue;  // lamps and glows cast nothing worth the cost
-    if (topOf(item) < kShadowlessHeight) continue;
-    if (!item.inside(lightViewProjection)) continue;
-    const GpuMesh& gpu = upload(item.mesh);
+  depth_.set("uModel", glm::mat4(1.0f));
+  batcher_.draw(shadowRun_);
+  for (const DrawItem* item : shadowSingles_) {
+    const GpuMesh& gpu = upload(item->mesh);
     if (gpu.indexCount == 0) continue;
-    depth_.set("uModel", item.model);
+    depth_.set("uModel", item->model);
     glBindVertexArray(gpu.vao);
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(gpu.indexCount), GL_UNSIGNED_INT, nullptr);
   }
@@ -346,14 +354,17 @@ void SceneRenderer::draw(const FrameView& frame, glm::ivec2 viewport) {
   glm::ivec2 scaled = glm::max(glm::ivec2(glm::vec2(viewport) * resolutionScale_ + 0.5f), glm::ivec2(1));
   if (scaled == viewport || !prepareTarget(scaled)) {
     drawScene(frame, viewport);
-    return;
+  } else {
+    glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
+    drawScene(frame, scaled);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, scaled.x, scaled.y, 0, 0, viewport.x, viewport.y, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
   }
-  glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
-  drawScene(frame, scaled);
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo_);
-  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-  glBlitFramebuffer(0, 0, scaled.x, scaled.y, 0, 0, viewport.x, viewport.y, GL_COLOR_BUFFER_BIT, GL_LINEAR);
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  // A software renderer shades nothing until it is flushed: handing over the 3D view now lets its threads
+  // fill it while this one prepares the interface drawn on top.
+  glFlush();
 }
 
 void SceneRenderer::setFrameUniforms(const FrameView& frame, const glm::mat4& lightViewProjection, bool shadows) {
@@ -376,29 +387,60 @@ void SceneRenderer::setFrameUniforms(const FrameView& frame, const glm::mat4& li
   }
 }
 
-void SceneRenderer::drawOpaque(const FrameView& frame, const glm::mat4& viewProjection) {
+void SceneRenderer::queueOpaque(const FrameView& frame, const glm::mat4& viewProjection) {
   queue_.clear();
   for (const DrawItem& item : frame.opaque) {
     if (!item.inside(viewProjection)) continue;
     glm::vec3 centre(item.model * glm::vec4(item.mesh->bounds().center, 1.0f));
-    queue_.push_back({&item, drawRank(item.pattern), glm::distance(centre, frame.eye)});
+    queue_.push_back({&item, drawOrder(item.pattern), glm::distance(centre, frame.eye)});
   }
   std::sort(queue_.begin(), queue_.end(), [](const Queued& a, const Queued& b) {
-    if (a.rank != b.rank) return a.rank < b.rank;
-    if (a.item->pattern != b.item->pattern) return a.item->pattern < b.item->pattern;
+    if (a.order != b.order) return a.order < b.order;
     return a.distance < b.distance;
   });
-  for (const Queued& queued : queue_) drawItem(litFor(queued.item->pattern), *queued.item);
+  opaqueDraws_.clear();
+  for (const Queued& queued : queue_) {
+    const DrawItem& item = *queued.item;
+    if (!DrawBatcher::suits(item)) {
+      opaqueDraws_.push_back({&item, item.pattern, {}});
+      continue;
+    }
+    if (opaqueDraws_.empty() || opaqueDraws_.back().single || opaqueDraws_.back().pattern != item.pattern)
+      opaqueDraws_.push_back({nullptr, item.pattern, {}});
+    batcher_.add(item, opaqueDraws_.back().run);
+  }
+}
+
+void SceneRenderer::drawOpaque() {
+  for (const OpaqueDraw& draw : opaqueDraws_) {
+    const GlProgram& program = litFor(draw.pattern);
+    if (draw.single) {
+      drawItem(program, *draw.single);
+      continue;
+    }
+    program.use();
+    program.set("uModel", glm::mat4(1.0f));
+    program.set("uNormalMatrix", glm::mat3(1.0f));
+    glFrontFace(GL_CW);
+    batcher_.draw(draw.run);
+  }
 }
 
 void SceneRenderer::drawScene(const FrameView& frame, glm::ivec2 viewport) {
   bool shadows = frame.outdoors && frame.shadows && shadowsReady_ && shadowsEnabled_;
   glm::mat4 lightViewProjection(1.0f);
+  const glm::mat4 viewProjection = frame.projection * frame.view;
+  batcher_.clear();
   if (shadows) {
     lightViewProjection = sunView(frame);
+    queueShadows(frame, lightViewProjection);
+  }
+  queueOpaque(frame, viewProjection);
+  batcher_.upload();
+  if (shadows) {
     glEnable(GL_DEPTH_TEST);
     glDepthMask(GL_TRUE);
-    drawShadows(frame, lightViewProjection);
+    drawShadows(lightViewProjection);
   }
 
   glViewport(0, 0, viewport.x, viewport.y);
@@ -420,8 +462,7 @@ void SceneRenderer::drawScene(const FrameView& frame, glm::ivec2 viewport) {
   glActiveTexture(GL_TEXTURE2);
   glBindTexture(GL_TEXTURE_2D, noise_);
   glActiveTexture(GL_TEXTURE0);
-  const glm::mat4 viewProjection = frame.projection * frame.view;
-  drawOpaque(frame, viewProjection);
+  drawOpaque();
   if (frame.outdoors) drawSky(frame);
 
   glEnable(GL_CULL_FACE);

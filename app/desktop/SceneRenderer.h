@@ -8,6 +8,7 @@
 #include <epoxy/gl.h>
 #include <glm/glm.hpp>
 
+#include "app/desktop/DrawBatcher.h"
 #include "app/desktop/GlProgram.h"
 
 namespace engine {
@@ -53,11 +54,14 @@ class SceneRenderer {
   const GpuMesh& upload(const std::shared_ptr<const engine::Mesh>& mesh);
   const GlProgram& litFor(int pattern) const;
   void setFrameUniforms(const FrameView& frame, const glm::mat4& lightViewProjection, bool shadows);
-  void drawOpaque(const FrameView& frame, const glm::mat4& viewProjection);
+  // Sorts this frame's visible opaque surfaces into draws (merging small meshes), then draws them.
+  void queueOpaque(const FrameView& frame, const glm::mat4& viewProjection);
+  void drawOpaque();
   void drawItem(const GlProgram& program, const DrawItem& item);
   void dropUnused();
   glm::mat4 sunView(const FrameView& frame) const;
-  void drawShadows(const FrameView& frame, const glm::mat4& lightViewProjection);
+  void queueShadows(const FrameView& frame, const glm::mat4& lightViewProjection);
+  void drawShadows(const glm::mat4& lightViewProjection);
   void drawSky(const FrameView& frame);
   void makeNoise();
   void drawSprites(const FrameView& frame, const std::vector<Sprite>& sprites, bool additive);
@@ -76,10 +80,20 @@ class SceneRenderer {
   std::vector<ParticleVertex> spriteVertices_;
   struct Queued {
     const DrawItem* item;
-    int rank;
+    int order;
     float distance;
   };
   std::vector<Queued> queue_;
+  // One merged run, or one mesh drawn on its own.
+  struct OpaqueDraw {
+    const DrawItem* single;
+    int pattern;
+    DrawBatcher::Run run;
+  };
+  std::vector<OpaqueDraw> opaqueDraws_;
+  DrawBatcher::Run shadowRun_;
+  std::vector<const DrawItem*> shadowSingles_;
+  DrawBatcher batcher_;
   GLuint particleVao_ = 0;
   GLuint particleVbo_ = 0;
   GLuint emptyVao_ = 0;

@@ -3,26 +3,34 @@
 // GLSL of the 3D pass: the sky behind everything, the sun's depth map and the lit surfaces.
 namespace mechshift::app::shaders {
 
+// Where the lit shader reads each corner's data. Colour and glow come per corner so that merged meshes of
+// different materials draw in one call; a mesh drawn alone gives them as the attributes' current values.
+inline constexpr unsigned kPositionAttribute = 0;
+inline constexpr unsigned kNormalAttribute = 1;
+inline constexpr unsigned kColourAttribute = 2;
+inline constexpr unsigned kEmissionAttribute = 3;
+
+// The far-plane point under each corner is interpolated in homogeneous form, which stays exact across
+// the screen, so the pixels only divide and normalise.
 inline constexpr const char* kSkyVertex = R"(#version 330 core
-out vec2 vNdc;
+uniform mat4 uInverseViewProjection;
+out vec4 vFar;
 void main() {
   vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
-  vNdc = p;
+  vFar = uInverseViewProjection * vec4(p, 1.0, 1.0);
   gl_Position = vec4(p, 0.999999, 1.0);
 }
 )";
 
 inline constexpr const char* kSkyFragment = R"(#version 330 core
-in vec2 vNdc;
-uniform mat4 uInverseViewProjection;
+in vec4 vFar;
 uniform vec3 uEye;
 uniform vec3 uSunDirection;
 uniform vec3 uZenith;
 uniform vec3 uHorizon;
 out vec4 fragColour;
 void main() {
-  vec4 far = uInverseViewProjection * vec4(vNdc, 1.0, 1.0);
-  vec3 ray = normalize(far.xyz / far.w - uEye);
+  vec3 ray = normalize(vFar.xyz / vFar.w - uEye);
   float up = clamp(ray.y, -1.0, 1.0);
   vec3 colour = mix(uHorizon, uZenith, pow(max(up, 0.0), 0.6));
   // Below the horizon the haze thickens into the ground colour the fog fades to.
@@ -47,6 +55,8 @@ void main() {}
 inline constexpr const char* kLitVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 aColour;
+layout(location = 3) in float aEmission;
 uniform mat4 uModel;
 uniform mat4 uViewProjection;
 uniform mat3 uNormalMatrix;
@@ -54,7 +64,11 @@ uniform mat4 uLightViewProjection;
 out vec3 vNormal;
 out vec3 vWorld;
 out vec4 vLightSpace;
+flat out vec4 vColour;
+flat out float vEmission;
 void main() {
+  vColour = aColour;
+  vEmission = aEmission;
   vec4 world = uModel * vec4(aPosition, 1.0);
   vWorld = world.xyz;
   vNormal = uNormalMatrix * aNormal;
@@ -70,8 +84,8 @@ inline constexpr const char* kLitFragment = R"(
 in vec3 vNormal;
 in vec3 vWorld;
 in vec4 vLightSpace;
-uniform vec4 uColour;
-uniform float uEmission;
+flat in vec4 vColour;
+flat in float vEmission;
 uniform vec3 uLightDirection;
 uniform vec3 uLightColour;
 uniform vec3 uAmbient;
@@ -91,24 +105,19 @@ uniform sampler2D uNoise;
 // hashing in the shader on a software rasteriser).
 float noise(vec2 p) { return texture(uNoise, p / 64.0).r; }
 
+// One lookup: the depth map compares with linear filtering, which blends the four nearest texels' results.
 float shadow(vec3 n) {
   if (uShadows == 0) return 1.0;
   vec3 p = vLightSpace.xyz / vLightSpace.w * 0.5 + 0.5;
   if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
   float bias = 0.0008 + 0.002 * (1.0 - max(dot(n, -uLightDirection), 0.0));
-  vec2 texel = 1.0 / vec2(textureSize(uShadowMap, 0));
-  float lit = 0.0;
-  lit += texture(uShadowMap, vec3(p.xy + vec2(-0.5, -0.5) * texel, p.z - bias));
-  lit += texture(uShadowMap, vec3(p.xy + vec2(0.5, -0.5) * texel, p.z - bias));
-  lit += texture(uShadowMap, vec3(p.xy + vec2(-0.5, 0.5) * texel, p.z - bias));
-  lit += texture(uShadowMap, vec3(p.xy + vec2(0.5, 0.5) * texel, p.z - bias));
-  return lit * 0.25;
+  return texture(uShadowMap, vec3(p.xy, p.z - bias));
 }
 
 void main() {
   vec3 n = normalize(vNormal);
-  vec3 albedo = uColour.rgb;
-  float glow = uEmission;
+  vec3 albedo = vColour.rgb;
+  float glow = vEmission;
 #if PATTERN == 1
   // Facades: a window per 3 m bay and floor; roofs get gravel.
   if (abs(n.y) < 0.5) {
@@ -152,7 +161,7 @@ void main() {
     vec3 haze = mix(uHorizon, uZenith, 0.15);
     colour = mix(colour, haze, clamp(fog, 0.0, 1.0));
   }
-  fragColour = vec4(colour, uColour.a);
+  fragColour = vec4(colour, vColour.a);
 }
 )";
 
