@@ -146,8 +146,20 @@ void SceneRenderer::makeNoise() {
   glGenTextures(1, &noise_);
   glBindTexture(GL_TEXTURE_2D, noise_);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, kSide, kSide, 0, GL_RED, GL_UNSIGNED_BYTE, texels.data());
-  glGenerateMipmap(GL_TEXTURE_2D);
+  // Each smaller level averages 2x2 texels of the one above. Built here rather than by glGenerateMipmap,
+  // which is a draw that a software GL compiles a shader for: a third of the window's start.
+  for (int side = kSide, level = 0;; side /= 2, ++level) {
+    glTexImage2D(GL_TEXTURE_2D, level, GL_R8, side, side, 0, GL_RED, GL_UNSIGNED_BYTE, texels.data());
+    if (side == 1) break;
+    const int half = side / 2;
+    std::vector<std::uint8_t> smaller(static_cast<std::size_t>(half * half));
+    auto at = [&](int x, int y) { return static_cast<int>(texels[static_cast<std::size_t>(y * side + x)]); };
+    for (int y = 0; y < half; ++y)
+      for (int x = 0; x < half; ++x)
+        smaller[static_cast<std::size_t>(y * half + x)] = static_cast<std::uint8_t>(
+            (at(2 * x, 2 * y) + at(2 * x + 1, 2 * y) + at(2 * x, 2 * y + 1) + at(2 * x + 1, 2 * y + 1) + 2) / 4);
+    texels.swap(smaller);
+  }
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
