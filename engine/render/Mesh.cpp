@@ -247,11 +247,19 @@ Mesh Mesh::plane(glm::vec2 size, int subdivisions) {
 Mesh Mesh::merge(const std::vector<Part>& parts, std::string name) {
   Geometry g;
   bool allNormals = true, allUvs = true;
+  std::size_t vertexCount = 0, indexCount = 0;
   for (const Part& part : parts)
     if (part.mesh) {
       allNormals = allNormals && part.mesh->normals_.size() == part.mesh->vertices_.size();
       allUvs = allUvs && part.mesh->uvs_.size() == part.mesh->vertices_.size();
+      vertexCount += part.mesh->vertices_.size();
+      indexCount += part.mesh->indices_.size() / 3 * 3;
     }
+  // A town district merges thousands of parts: grown once, not doubling its way up.
+  g.vertices.reserve(vertexCount);
+  if (allNormals) g.normals.reserve(vertexCount);
+  if (allUvs) g.uvs.reserve(vertexCount);
+  g.indices.reserve(indexCount);
   for (const Part& part : parts) {
     if (!part.mesh) continue;
     const Mesh& m = *part.mesh;
