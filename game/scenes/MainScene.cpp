@@ -486,15 +486,21 @@ void buildTutorial(engine::Scene& scene, GameManager& manager, const Controls& c
       widgets::button(panel, "btnSkipTutorial", {540.0f, 320.0f}, {160.0f, 60.0f}, {0.20f, 0.45f, 0.85f, 1.0f}, "Skip");
   skip.onClick.addCall(panel, "SkipTutorial");
 
+  // Each step's pointer sits beside its control, turned toward it, and keeps to the control's corner of
+  // the screen the way the control does. Positions are from the reference canvas's middle.
   struct Step {
     engine::Object* control;
     const char* term;
     glm::vec2 hand;
+    float turn;  // degrees from pointing up
+    glm::vec2 corner;
   };
   const Step steps[] = {
-      {controls.joystick, "tut_move", {300.0f, -170.0f}}, {controls.fire, "tut_attack", {480.0f, -200.0f}},
-      {controls.jump, "tut_jump", {480.0f, -60.0f}},      {controls.sprint, "tut_sprint", {340.0f, -100.0f}},
-      {controls.switches, "tut_switch", {0.0f, -220.0f}},
+      {controls.joystick, "tut_move", {-370.0f, -90.0f}, 135.0f, {0.0f, 0.0f}},
+      {controls.fire, "tut_attack", {455.0f, -165.0f}, -135.0f, {1.0f, 0.0f}},
+      {controls.jump, "tut_jump", {455.0f, -25.0f}, -135.0f, {1.0f, 0.0f}},
+      {controls.sprint, "tut_sprint", {325.0f, -65.0f}, -135.0f, {1.0f, 0.0f}},
+      {controls.switches, "tut_switch", {-400.0f, 85.0f}, 180.0f, {0.0f, 1.0f}},
   };
   tutorial.ins.clear();
   int index = 0;
@@ -502,15 +508,19 @@ void buildTutorial(engine::Scene& scene, GameManager& manager, const Controls& c
     BtnsInfo info;
     info.ButtonObj = step.control;
     std::string n = std::to_string(index++);
-    engine::Image& hand = widgets::image(panel, "Hand" + n, step.hand, {60.0f, 60.0f}, kHand);
+    engine::Image& hand = widgets::image(panel, "Hand" + n, step.hand, {56.0f, 56.0f}, kHand, "arrow");
     hand.setRaycastTarget(false);
+    widgets::pin(hand.object(), step.corner).setRotation(step.turn);
+    // Shown by the tutorial when its step comes.
+    hand.object().setActive(false);
     info.animatedHand = hand.object();
     info.Discription =
         widgets::localizedLabel(panel, "txtTutorial" + n, {0.0f, 160.0f}, {600.0f, 120.0f}, step.term, 28);
     tutorial.ins.push_back(info);
   }
   // Taken away while the tutorial runs: the radar, and the form controls it does not teach.
-  tutorial.DeactivateSpecifics = {radar, controls.forms[kRobot]->find("btnMissile"), controls.forms[kRobot]->find("btnFly")};
+  tutorial.DeactivateSpecifics = {radar, controls.forms[kRobot]->find("btnMissile"),
+                                  controls.forms[kRobot]->find("btnFly")};
 }
 
 }  // namespace

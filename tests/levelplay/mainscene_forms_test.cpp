@@ -12,6 +12,7 @@
 #include "engine/platform/Prefs.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Localization.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/UiInput.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/Find.h"
@@ -256,5 +257,31 @@ TEST_F(MainSceneFormsTest, TheLakeSpraysUnderFormsSkimmingItAndSplashesWhereShot
     frames(1);
     ASSERT_TRUE(impact.find("Splash"));
     EXPECT_EQ(impact.find("Splash")->activeSelf(), splashes);
+  }
+}
+
+TEST_F(MainSceneFormsTest, TheTutorialPointsAtEachControlInTurnAndAtNothingElse) {
+  engine::Prefs::setInt("Tutorial", 0);
+  engine.scenes().loadSceneNow("MainScene");
+  frames(2);
+  const char* const controls[] = {"Joystick", "btnFire", "btnJump", "btnSprint", "SwitchButtons"};
+  for (int step = 0; step < 5; ++step) {
+    for (int other = 0; other < 5; ++other) {
+      engine::Object* hand = engine::UiInput::findObject("Hand" + std::to_string(other));
+      ASSERT_TRUE(hand);
+      EXPECT_EQ(hand->activeSelf(), other == step) << "step " << step << ", pointer " << other;
+    }
+    // The pointer is beside its control: just off its edge, not across the screen.
+    engine::UiRect hand = engine::UiInput::findObject("Hand" + std::to_string(step))
+                              ->getComponent<engine::RectTransform>()
+                              ->screenBounds();
+    engine::UiRect control =
+        engine::UiInput::findObject(controls[step])->getComponent<engine::RectTransform>()->screenBounds();
+    glm::vec2 gap = glm::max(glm::max(control.min - hand.max(), hand.min - control.max()), glm::vec2(0.0f));
+    EXPECT_LT(glm::length(gap), 10.0f) << controls[step];
+    EXPECT_LT(glm::distance(hand.center(), control.center()), glm::length(control.size) * 0.5f + 40.0f)
+        << controls[step];
+    click("btnTutorialNext");
+    frames(1);
   }
 }
