@@ -44,6 +44,13 @@ void buildLevelButton(engine::Object& root) {
   levels.CurrentLevel = &marker.object();
   auto& number = widgets::label(root, "LevelNo", {0.0f, 10.0f}, {140.0f, 80.0f}, "", 48);
   number.object().setActive(false);
+  // An open level shows the three stars it can earn as empty slots under its number; the earned ones
+  // draw over them.
+  for (int i = 0; i < 3; ++i)
+    widgets::image(number.object(), "StarSlot" + std::to_string(i + 1),
+                   {-40.0f + 40.0f * static_cast<float>(i), -60.0f}, {36.0f, 36.0f}, {1.0f, 1.0f, 1.0f, 0.35f},
+                   "star_empty")
+        .setRaycastTarget(false);
   levels.LevelNo = &number;
   levels.LockIcon = &widgets::image(root, "LockIcon", {0.0f, 10.0f}, {60.0f, 70.0f}, kWhite, "lock").object();
   for (int i = 0; i < 3; ++i) {
@@ -74,6 +81,7 @@ void buildLevelSelectionScene(engine::Scene& scene) {
     if (auto* manager = LevelManger::ins.get()) manager->MainMenu();
   });
   back.object().addComponent<BackButton>();
+  widgets::pin(back.object(), {0.0f, 1.0f});
 
   // The manager sits on its own root so that, as the surviving instance, it can move to the persistent
   // scene while the buttons it built stay with this screen.
