@@ -22,6 +22,7 @@
 #include "game/ads/adAvailable.h"
 #include "game/levelplay/UIManager.h"
 #include "game/scenes/BackButton.h"
+#include "game/scenes/ButtonRow.h"
 #include "game/scenes/MenuNavigator.h"
 #include "game/scenes/Notice.h"
 #include "game/scenes/PanelDim.h"
@@ -155,7 +156,9 @@ void buildPanels(engine::Object& gameplay, engine::Object& root, UIManager& ui, 
       action(over, root, "btnSkipLevel", {-150.0f, -110.0f}, {260.0f, 70.0f}, kGold, "SkipLevel", "SkipLevel").object();
   // Offered only while a network has a video ready, like the multiplied coins.
   ui.btnSkipLevel->addComponent<adAvailable>();
-  action(over, root, "btnRetry", {150.0f, -110.0f}, {260.0f, 70.0f}, kButton, "Restart", "Restart");
+  engine::Object& retry =
+      action(over, root, "btnRetry", {150.0f, -110.0f}, {260.0f, 70.0f}, kButton, "Restart", "Restart").object();
+  over.addComponent<ButtonRow>().buttons = {ui.btnSkipLevel, retry};
 
   engine::Object& complete = panel(gameplay, uinames::kLevelCompletePanel, {640.0f, 400.0f}, "LevelComplete");
   widgets::image(complete, "CoinIcon", {-60.0f, 30.0f}, {40.0f, 40.0f}, kGold, "coin");
@@ -166,7 +169,9 @@ void buildPanels(engine::Object& gameplay, engine::Object& root, UIManager& ui, 
   // The click already asks for the video through the UI manager; this only keeps the button off while
   // no network has one ready.
   ui.btn2xCoins->addComponent<adAvailable>();
-  action(complete, root, "btnNext", {150.0f, -110.0f}, {260.0f, 70.0f}, kPlay, "Next", "NextLevel");
+  engine::Object& next =
+      action(complete, root, "btnNext", {150.0f, -110.0f}, {260.0f, 70.0f}, kPlay, "Next", "NextLevel").object();
+  complete.addComponent<ButtonRow>().buttons = {ui.btn2xCoins, next};
 
   engine::Object& rating = panel(gameplay, uinames::kRatingPanel, {640.0f, 340.0f}, "RateUs");
   action(rating, root, "btnRateNow", {-140.0f, -80.0f}, {240.0f, 70.0f}, kPlay, "RateNow", "RateNow");

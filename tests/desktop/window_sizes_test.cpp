@@ -7,6 +7,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -257,12 +258,13 @@ TEST_F(WindowSizesTest, TheLevelHudOfEachFormStaysClearAtEverySize) {
 TEST_F(WindowSizesTest, PauseAndResultPanelsFitEverySize) {
   struct Screen {
     const char* name;
+    const char* panel;
     std::function<void()> open;
   };
   const Screen screens[] = {
-      {"pause", [&] { click("btnPause"); }},
-      {"game_over", [&] { GameManager::ins->LevelFail(0.0f); }},
-      {"level_complete", [&] { GameManager::ins->LevelUP(0.0f); }},
+      {"pause", "pausePanel", [&] { click("btnPause"); }},
+      {"game_over", "gameOverPanel", [&] { GameManager::ins->LevelFail(0.0f); }},
+      {"level_complete", "levelCompletePanel", [&] { GameManager::ins->LevelUP(0.0f); }},
   };
   for (const Screen& s : screens) {
     startLevelOne();
@@ -272,6 +274,17 @@ TEST_F(WindowSizesTest, PauseAndResultPanelsFitEverySize) {
       resize(size);
       picture(std::string(s.name) + "_" + size.name);
       expectTidy(std::string(s.name) + " at " + size.name);
+      // Whichever of its buttons are offered, they sit in the middle of the panel.
+      engine::Object* panel = engine::UiInput::findObject(s.panel);
+      ASSERT_TRUE(panel && drawn(*panel)) << s.panel;
+      float left = 1e9f, right = -1e9f;
+      for (const engine::Button* button : panel->getComponentsInChildren<engine::Button>(false))
+        if (drawn(button->object())) {
+          left = std::min(left, bounds(button->object()).min.x);
+          right = std::max(right, bounds(button->object()).max().x);
+        }
+      ASSERT_LT(left, right) << s.name;
+      EXPECT_NEAR((left + right) * 0.5f, bounds(*panel).center().x, 2.0f) << s.name << " at " << size.name;
     }
     resize(kSizes[0]);
   }
