@@ -115,6 +115,13 @@ void ContactTracker::update(TouchSet& current) {
   }
 }
 
+bool ContactTracker::keepResting(const Collider& a, const Collider& b) {
+  auto it = pairs_.find(keyOf(a.id(), b.id()));
+  if (it == pairs_.end()) return false;
+  it->second.step = step_ + 1;  // the step `update` is about to count
+  return true;
+}
+
 void ContactTracker::forget(Collider& collider) {
   auto found = partners_.find(collider.id());
   if (found == partners_.end()) return;

@@ -56,6 +56,10 @@ class TouchSet {
 class ContactTracker {
  public:
   void update(TouchSet& current);
+  // Called before `update` for a touching pair whose sides are all asleep (or scenery): nothing about it
+  // changes, so it goes on touching without stay callbacks. False when the pair is new, for the caller to
+  // report it in full.
+  bool keepResting(const Collider& a, const Collider& b);
   void forget(Collider& collider);
   std::size_t pairCount() const { return pairs_.size(); }
 

@@ -867,10 +867,17 @@ void PhysicsWorld::collectTouches(detail::TouchSet& touches) {
     btPersistentManifold* manifold = dispatcher.getManifoldByIndexInternal(i);
     const int count = manifold->getNumContacts();
     if (count == 0) continue;
+    // Bullet leaves the manifolds of sleeping bodies as they were; like their poses, their contacts are
+    // not reported again until something wakes them.
+    const bool resting = !manifold->getBody0()->isActive() && !manifold->getBody1()->isActive();
     if (single(manifold->getBody0()) && single(manifold->getBody1())) {
       ColliderEntry* a = detail::entryOf(manifold->getBody0(), -1);
       ColliderEntry* b = detail::entryOf(manifold->getBody1(), -1);
-      if (!a || !b || a == b || !mayTouch(*a, *b)) continue;
+      if (!a || !b || a == b) continue;
+      // A pair reported before still may touch: ignoring it or moving a side to another layer ends its
+      // broadphase pair and with it the manifold.
+      if (resting && contacts_->keepResting(*a->collider, *b->collider)) continue;
+      if (!mayTouch(*a, *b)) continue;
       for (int p = 0; p < count; ++p) points[p] = contactOf(manifold->getContactPoint(p));
       touches.add(*a->collider, *b->collider, false, points.data(), std::size_t(count), velocityOf(*a), velocityOf(*b));
       continue;
@@ -880,6 +887,7 @@ void PhysicsWorld::collectTouches(detail::TouchSet& touches) {
       ColliderEntry* a = detail::entryOf(manifold->getBody0(), point.m_index0);
       ColliderEntry* b = detail::entryOf(manifold->getBody1(), point.m_index1);
       if (!a || !b || a == b || !mayTouch(*a, *b)) continue;
+      if (resting && contacts_->keepResting(*a->collider, *b->collider)) continue;
       ContactPoint contact = contactOf(point);
       touches.add(*a->collider, *b->collider, false, &contact, 1, velocityOf(*a), velocityOf(*b));
     }

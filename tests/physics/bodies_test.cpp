@@ -209,12 +209,22 @@ TEST_F(PhysicsTest, CollidersOnChildrenMoveWithTheirBody) {
 TEST_F(PhysicsTest, RestingBodiesFallAsleepAndWakeWhenPushed) {
   floor(0.0f);
   engine::Rigidbody& body = ball("Sleeper", {0.0f, 0.5f, 0.0f});
+  auto& log = body.object().addComponent<ContactLog>();
   steps(200);
   EXPECT_TRUE(body.isSleeping());
+  // Asleep it goes on touching the floor without hearing about it every step.
+  const int stays = log.collisionStay;
+  steps(20);
+  EXPECT_EQ(log.collisionStay, stays);
+  EXPECT_EQ(log.collisionExit, 0);
   body.addForce({0.0f, 0.0f, 3.0f}, engine::ForceMode::VelocityChange);
   EXPECT_FALSE(body.isSleeping());
   steps(5);
   EXPECT_GT(body.transform().position().z, 0.1f);
+  // Awake again, it rolls on the same contact.
+  EXPECT_EQ(log.collisionEnter, 1);
+  EXPECT_EQ(log.collisionStay, stays + 5);
+  EXPECT_EQ(log.collisionExit, 0);
 }
 
 TEST_F(PhysicsTest, DisabledBodyLeavesTheWorldAndComesBackMovingAsItLeft) {
