@@ -168,12 +168,19 @@ ParticleSettings splash() {
 ParticleSettings spray() {
   ParticleSettings s = splash();
   s.burst = 0;
-  s.rate = 90.0f;
+  s.rate = 160.0f;
   s.duration = -1.0f;
-  s.minSpeed = 2.0f;
-  s.maxSpeed = 4.5f;
-  s.spread = 0.6f;
-  s.radius = 0.8f;
+  s.minLifetime = 0.5f;
+  s.maxLifetime = 1.0f;
+  s.minSpeed = 2.5f;
+  s.maxSpeed = 5.5f;
+  s.spread = 0.45f;
+  s.radius = 1.2f;
+  s.drag = 0.6f;
+  s.startSize = 0.7f;
+  s.endSize = 1.6f;
+  s.startColour = {0.92f, 0.96f, 1.0f, 0.85f};
+  s.endColour = {0.85f, 0.92f, 1.0f, 0.0f};
   return s;
 }
 

@@ -46,6 +46,7 @@
 #include "game/scenes/FormWeapons.h"
 #include "game/scenes/Effects.h"
 #include "game/scenes/TransformationRig.h"
+#include "game/scenes/Water.h"
 #include "game/scenes/LevelContent.h"
 #include "game/scenes/LevelTable.h"
 #include "game/scenes/ModelDrivers.h"
@@ -408,6 +409,7 @@ void buildForms(engine::Scene& scene, GameManager& manager, const Controls& cont
     // Spray off the water while the form skims it (the lake's "Water" trigger switches it on and off).
     engine::Object& spray =
         effects::add(player, "WaterSpray", effects::spray(), {0.0f, spec.walks ? 0.1f : -spec.bodyHeight * 0.5f, 0.0f});
+    spray.addComponent<OnWaterSurface>();
     spray.setActive(false);
 
     if (spec.walks) {

@@ -224,7 +224,7 @@ void build(engine::Scene& scene, const Clearance& clearance) {
   const auto asphalt = material("Asphalt", {0.2f, 0.2f, 0.22f, 1.0f}, "asphalt");
   const auto marking = material("Marking", {0.9f, 0.9f, 0.85f, 1.0f});
   const auto pavement = material("Sidewalk", {0.62f, 0.6f, 0.57f, 1.0f}, "sidewalk");
-  const auto water = material("Water", {0.18f, 0.38f, 0.55f, 1.0f}, "water");
+  const auto water = material("Water", {0.13f, 0.31f, 0.44f, 1.0f}, "water");
   const auto wall = material("Wall", {0.5f, 0.48f, 0.45f, 1.0f}, "sidewalk");
   const glm::vec4 facades[] = {{0.78f, 0.72f, 0.62f, 1.0f}, {0.62f, 0.64f, 0.68f, 1.0f}, {0.72f, 0.52f, 0.42f, 1.0f},
                                {0.85f, 0.83f, 0.78f, 1.0f}, {0.48f, 0.52f, 0.58f, 1.0f}, {0.66f, 0.58f, 0.5f, 1.0f}};

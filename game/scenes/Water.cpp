@@ -33,6 +33,14 @@ WaterSurface* WaterSurface::near(glm::vec3 point, float above) {
   return nullptr;
 }
 
+void OnWaterSurface::lateUpdate() {
+  engine::Object* owner = object().parent();
+  if (!owner) return;
+  glm::vec3 at = owner->transform().position();
+  // Anything that skims close enough to show the spray is over the water (or just off its edge).
+  if (WaterSurface* water = WaterSurface::near(at, 10.0f)) transform().setPosition({at.x, water->height(), at.z});
+}
+
 void SplashOnWater::start() {
   engine::Object* splash = object().find("Splash");
   if (!splash) return;

@@ -26,6 +26,13 @@ class WaterSurface : public engine::Component {
   static std::vector<engine::Handle<WaterSurface>>& all();
 };
 
+// Keeps its object on the water's surface under its parent (the spray under a form skimming the lake),
+// so what it throws up comes off the water rather than off the form.
+class OnWaterSurface : public engine::Component {
+ public:
+  void lateUpdate() override;
+};
+
 // Shows its "Splash" child where the thing it sits on (a shot's hit, a blast) happens on water; on dry
 // ground the splash stays off.
 class SplashOnWater : public engine::Component {

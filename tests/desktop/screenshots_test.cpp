@@ -12,6 +12,7 @@
 #include <string>
 
 #include "app/desktop/DesktopFrontEnd.h"
+#include "engine/core/Find.h"
 #include "engine/core/Object.h"
 #include "engine/core/Templates.h"
 #include "engine/platform/Bitmap.h"
@@ -282,6 +283,57 @@ TEST_F(ScreenshotTest, TheLightestGraphicsSettingsStillShowTheWholeView) {
   engine::Prefs::setFloat("ResolutionScale", 1.0f);
   engine::Prefs::setInt("ShadowDetail", 2);
   engine::Prefs::setInt("EffectDetail", 2);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ScreenshotTest, AWreckBurnsOnAsItsWreckModel) {
+  startLevelOne();
+  engine::Object& robot = *GameManager::ins->Players[0].player;
+  const engine::Object* car = engine::Engine::current().templates().find("EnemyCar");
+  ASSERT_TRUE(car);
+  // Ahead on the left and side on: the blast throws it across the view into the middle of the street.
+  glm::vec3 ahead = robot.transform().position() + robot.transform().forward() * 12.0f -
+                    robot.transform().right() * 10.0f;
+  glm::quat across = robot.transform().rotation() * glm::angleAxis(glm::radians(90.0f), glm::vec3(0.0f, 1.0f, 0.0f));
+  engine::Object& wreck = engine::Templates::instantiate(*car, ahead, across);
+  step(2);
+  auto* health = wreck.getComponent<mechshift::HealthController>();
+  ASSERT_TRUE(health);
+  health->ApplyDamage(static_cast<int>(health->MaxHealth) * 2);
+  // The blast has thrown it a few metres and its fire ball is dying down: the burning wreck shows.
+  step(55);
+  engine::Bitmap shot = picture("wreck");
+  glm::ivec2 at = onPicture(wreck.transform().position() + glm::vec3(0.0f, 0.6f, 0.0f), shot);
+  Box around{std::max(0, at.x - 160), std::max(0, at.y - 200), std::min(shot.width(), at.x + 160),
+             std::min(shot.height(), at.y + 80)};
+  EXPECT_GT(shareShownBy(*wreck.find("Model"), around, shot), 0.03);
+  int warm = 0;
+  for (int y = around.y0; y < around.y1; ++y)
+    for (int x = around.x0; x < around.x1; ++x) {
+      auto p = shot.pixel(x, y);
+      if (p.r > 200 && p.r > p.b + 60) ++warm;
+    }
+  EXPECT_GT(warm, 150) << "no flames on the wreck";
+}
+
+TEST_F(ScreenshotTest, TheJetSkimmingTheLakeThrowsUpSpray) {
+  startLevelOne();
+  std::vector<engine::Object*> lakes = engine::Find::allWithTag("Water");
+  ASSERT_EQ(lakes.size(), 1u);
+  GameManager::ins->ActivePlayer(1);
+  engine::Object& jet = *GameManager::ins->Players[1].player;
+  jet.transform().setPosition(lakes[0]->transform().position() + glm::vec3(0.0f, 2.0f, 0.0f));
+  step(40);
+  engine::Object* spray = jet.find("WaterSpray");
+  ASSERT_TRUE(spray && spray->activeSelf());
+  engine::Bitmap shot = picture("lake_spray");
+  glm::ivec2 at = onPicture(jet.transform().position(), shot);
+  Box around{std::max(0, at.x - 250), std::max(0, at.y - 150), std::min(shot.width(), at.x + 250),
+             std::min(shot.height(), at.y + 200)};
+  EXPECT_GT(shareShownBy(*spray, around, shot), 0.01);
 }
 
 }  // namespace
