@@ -295,8 +295,8 @@ TEST_F(ScreenshotTest, AWreckBurnsOnAsItsWreckModel) {
   const engine::Object* car = engine::Engine::current().templates().find("EnemyCar");
   ASSERT_TRUE(car);
   // Ahead on the left and side on: the blast throws it across the view into the middle of the street.
-  glm::vec3 ahead = robot.transform().position() + robot.transform().forward() * 12.0f -
-                    robot.transform().right() * 10.0f;
+  glm::vec3 ahead =
+      robot.transform().position() + robot.transform().forward() * 12.0f - robot.transform().right() * 10.0f;
   glm::quat across = robot.transform().rotation() * glm::angleAxis(glm::radians(90.0f), glm::vec3(0.0f, 1.0f, 0.0f));
   engine::Object& wreck = engine::Templates::instantiate(*car, ahead, across);
   step(2);
