@@ -50,6 +50,14 @@ if command -v Xvfb >/dev/null; then
     fail "the installed game showed no window: $(cat err.txt)"
 fi
 
+# Without its window front end (or a library the front end needs) the game says why in one line and
+# plays headless.
+rm "$prefix/lib/mechshift/mechshift-desktop.so"
+run --frames 2 --data-dir "$tmp/data" --report report.json 2>err.txt || fail "run without the front end failed: $(cat err.txt)"
+[ "$(wc -l <err.txt)" -eq 1 ] || fail "expected one line, got: $(cat err.txt)"
+grep -q 'mechshift-desktop.so.*headless' err.txt || fail "the message does not name the front end: $(cat err.txt)"
+grep -q '"frame": *2' report.json || fail "the headless game did not play its frames"
+
 # A content folder that lost a file stops the game with one line naming it.
 rm "$prefix/share/mechshift/levels.json"
 if run --headless --frames 1 --data-dir "$tmp/data" 2>err.txt; then fail "ran without its level table"; fi
