@@ -4,29 +4,22 @@
 #include <DetourCommon.h>
 #include <DetourNavMesh.h>
 
-#include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <optional>
 #include <string>
-#include <system_error>
 
 #include "engine/core/Log.h"
 #include "engine/nav/Fnv1a.h"
-#include "engine/platform/nrbf/SaveFile.h"
+#include "engine/platform/CacheFile.h"
 
 namespace engine {
 
 namespace {
 
-constexpr char kMagic[8] = {'M', 'S', 'N', 'A', 'V', 'M', 'S', 'H'};
-constexpr std::uint32_t kFormatVersion = 1;
-constexpr const char* kFilePrefix = "navmesh-";
-constexpr const char* kFileSuffix = ".cache";
-
 // Tile data is Detour's in-memory layout, so a file from a build of another Detour version or ABI must
-// not be read: the layout stamp changes with any of the structures it is made of.
+// not be read: the layout stamp changes with any of the structures it is made of (and the kind adds the
+// program's own stamp: a change to how meshes are built makes them again).
 std::uint32_t layoutStamp() {
   Fnv1a h;
   for (std::size_t size : {sizeof(dtMeshHeader), sizeof(dtPoly), sizeof(dtLink), sizeof(dtPolyDetail), sizeof(dtBVNode),
@@ -38,77 +31,20 @@ std::uint32_t layoutStamp() {
   return static_cast<std::uint32_t>(h.value() ^ (h.value() >> 32));
 }
 
-}  // namespace
-
-// Four interleaved multiply-xor lanes over 8-byte words: several times faster than a byte-wise hash over a
-// few megabytes, and any changed, lost or added byte changes it.
-std::uint64_t NavMeshCache::checksum(std::span<const std::uint8_t> bytes) {
-  constexpr std::uint64_t kPrime = 0x100000001b3ull;
-  std::uint64_t lanes[4] = {0xcbf29ce484222325ull, 0x84222325cbf29ce4ull, 0x9e3779b97f4a7c15ull, 0xc2b2ae3d27d4eb4full};
-  std::size_t i = 0;
-  for (; i + 32 <= bytes.size(); i += 32) {
-    for (int k = 0; k < 4; ++k) {
-      std::uint64_t word;
-      std::memcpy(&word, bytes.data() + i + 8 * k, 8);
-      lanes[k] = (lanes[k] ^ word) * kPrime;
-      lanes[k] ^= lanes[k] >> 29;
-    }
-  }
-  Fnv1a tail;
-  tail.add(bytes.data() + i, bytes.size() - i);
-  tail.addInt(static_cast<std::int64_t>(bytes.size()));
-  for (std::uint64_t lane : lanes) tail.addInt(static_cast<std::int64_t>(lane));
-  return tail.value();
+const CacheFile::Kind& kind() {
+  static const CacheFile::Kind k{{'M', 'S', 'N', 'A', 'V', 'M', 'S', 'H'},
+                                 2,
+                                 layoutStamp() ^ CacheFile::programStamp(),
+                                 "navmesh-",
+                                 ".cache",
+                                 NavMeshCache::kKeptFiles,
+                                 NavMeshCache::kMaxFileBytes};
+  return k;
 }
 
+}  // namespace
+
 namespace {
-
-class Writer {
- public:
-  template <typename T>
-  void put(const T& value) {
-    const auto* p = reinterpret_cast<const std::uint8_t*>(&value);
-    bytes_.insert(bytes_.end(), p, p + sizeof(T));
-  }
-  void putBytes(const std::uint8_t* data, std::size_t size) { bytes_.insert(bytes_.end(), data, data + size); }
-  std::vector<std::uint8_t>& bytes() { return bytes_; }
-
- private:
-  std::vector<std::uint8_t> bytes_;
-};
-
-class Reader {
- public:
-  explicit Reader(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
-  template <typename T>
-  bool get(T& value) {
-    if (bytes_.size() - at_ < sizeof(T)) return false;
-    std::memcpy(&value, bytes_.data() + at_, sizeof(T));
-    at_ += sizeof(T);
-    return true;
-  }
-  const std::uint8_t* take(std::size_t size) {
-    if (bytes_.size() - at_ < size) return nullptr;
-    const std::uint8_t* p = bytes_.data() + at_;
-    at_ += size;
-    return p;
-  }
-  bool atEnd() const { return at_ == bytes_.size(); }
-
- private:
-  std::span<const std::uint8_t> bytes_;
-  std::size_t at_ = 0;
-};
-
-struct Header {
-  char magic[8];
-  std::uint32_t version;
-  std::uint32_t layout;
-  std::uint64_t key;
-  std::uint64_t payloadSize;
-  std::uint64_t checksum;
-};
-static_assert(sizeof(Header) == NavMeshCache::kHeaderBytes);
 
 bool finite(const float* v, int n) {
   for (int i = 0; i < n; ++i)
@@ -176,15 +112,13 @@ bool tileIsSound(const std::uint8_t* data, std::size_t size) {
 }  // namespace
 
 std::filesystem::path NavMeshCache::fileFor(std::uint64_t key) const {
-  char hex[17];
-  std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(key));
-  return directory_ / (std::string(kFilePrefix) + hex + kFileSuffix);
+  return CacheFile::fileFor(directory_, kind(), key);
 }
 
-std::vector<std::uint8_t> NavMeshCache::serialize(std::uint64_t key, const NavMeshData& data) {
-  Writer out;
-  // The header goes first and is filled in once the payload it describes is complete.
-  out.put(Header{});
+namespace {
+
+std::vector<std::uint8_t> payloadOf(const NavMeshData& data) {
+  CacheFile::Writer out;
   const dtNavMesh& mesh = data.mesh();
   const dtNavMeshParams& params = *mesh.getParams();
   out.put(params.orig);
@@ -207,17 +141,13 @@ std::vector<std::uint8_t> NavMeshCache::serialize(std::uint64_t key, const NavMe
     out.putBytes(tile->data, static_cast<std::size_t>(tile->dataSize));
   }
 
-  std::vector<std::uint8_t>& file = out.bytes();
-  const std::span<const std::uint8_t> payload = std::span<const std::uint8_t>(file).subspan(sizeof(Header));
-  Header header{};
-  std::memcpy(header.magic, kMagic, sizeof kMagic);
-  header.version = kFormatVersion;
-  header.layout = layoutStamp();
-  header.key = key;
-  header.payloadSize = payload.size();
-  header.checksum = checksum(payload);
-  std::memcpy(file.data(), &header, sizeof header);
-  return std::move(file);
+  return std::move(out.bytes());
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> NavMeshCache::serialize(std::uint64_t key, const NavMeshData& data) {
+  return CacheFile::wrap(kind(), key, payloadOf(data));
 }
 
 std::shared_ptr<NavMeshData> NavMeshCache::deserialize(std::span<const std::uint8_t> bytes, std::uint64_t key,
@@ -226,17 +156,10 @@ std::shared_ptr<NavMeshData> NavMeshCache::deserialize(std::span<const std::uint
     if (problem) *problem = why;
     return std::shared_ptr<NavMeshData>();
   };
-  Header header;
-  if (bytes.size() < sizeof header) return refuse("shorter than its header");
-  std::memcpy(&header, bytes.data(), sizeof header);
-  if (std::memcmp(header.magic, kMagic, sizeof kMagic) != 0) return refuse("not a navigation mesh file");
-  if (header.version != kFormatVersion || header.layout != layoutStamp()) return refuse("made by another version");
-  if (header.key != key) return refuse("made for other geometry or settings");
-  const std::span<const std::uint8_t> payload = bytes.subspan(sizeof header);
-  if (header.payloadSize != payload.size()) return refuse("truncated or extended");
-  if (header.checksum != checksum(payload)) return refuse("damaged (checksum)");
+  const std::optional<std::span<const std::uint8_t>> payload = CacheFile::unwrap(kind(), key, bytes, problem);
+  if (!payload) return nullptr;
 
-  Reader in(payload);
+  CacheFile::Reader in(*payload);
   dtNavMeshParams params{};
   glm::vec3 boundsMin, boundsMax;
   std::uint32_t count = 0;
@@ -276,50 +199,30 @@ std::shared_ptr<NavMeshData> NavMeshCache::deserialize(std::span<const std::uint
 }
 
 std::shared_ptr<NavMeshData> NavMeshCache::load(std::uint64_t key, const NavMeshBuildSettings& settings) const {
-  const std::filesystem::path path = fileFor(key);
-  std::error_code ec;
-  if (!std::filesystem::exists(path, ec)) return nullptr;
-  std::string error;
-  std::optional<std::vector<std::uint8_t>> bytes = nrbf::readFileBytes(path, &error, kMaxFileBytes);
+  const std::string name = fileFor(key).filename().string();
+  std::string problem;
+  std::optional<std::vector<std::uint8_t>> bytes = CacheFile::read(directory_, kind(), key, &problem);
   if (!bytes) {
-    Log::warning("Navigation: cached mesh " + path.filename().string() + " cannot be read (" + error +
-                 "); building it again");
+    if (!problem.empty()) Log::warning("Navigation: cached mesh " + name + " " + problem + "; building it again");
     return nullptr;
   }
-  const char* problem = "";
-  std::shared_ptr<NavMeshData> mesh = deserialize(*bytes, key, settings, &problem);
+  const char* why = "";
+  std::shared_ptr<NavMeshData> mesh = deserialize(*bytes, key, settings, &why);
   if (mesh)
-    Log::debug("Navigation: cached mesh " + path.filename().string() + " loaded");
+    Log::debug("Navigation: cached mesh " + name + " loaded");
   else
-    Log::warning("Navigation: cached mesh " + path.filename().string() + " is " + problem + "; building it again");
+    Log::warning("Navigation: cached mesh " + name + " is " + why + "; building it again");
   return mesh;
 }
 
 bool NavMeshCache::store(std::uint64_t key, const NavMeshData& mesh) const {
-  std::error_code ec;
-  std::filesystem::create_directories(directory_, ec);
   std::string error;
-  const std::filesystem::path path = fileFor(key);
-  if (!nrbf::writeFileAtomically(path, serialize(key, mesh), &error)) {
+  if (!CacheFile::write(directory_, kind(), key, payloadOf(mesh), &error)) {
     Log::warning("Navigation: cannot keep the built mesh for the next start (" + error + ")");
     return false;
   }
-  Log::debug("Navigation: built mesh kept as " + path.filename().string());
-  trim();
+  Log::debug("Navigation: built mesh kept as " + fileFor(key).filename().string());
   return true;
-}
-
-void NavMeshCache::trim() const {
-  std::vector<std::pair<std::filesystem::file_time_type, std::filesystem::path>> files;
-  std::error_code ec;
-  for (std::filesystem::directory_iterator it(directory_, ec), end; !ec && it != end; it.increment(ec)) {
-    const std::string name = it->path().filename().string();
-    if (!name.starts_with(kFilePrefix) || !name.ends_with(kFileSuffix) || !it->is_regular_file(ec)) continue;
-    files.emplace_back(it->last_write_time(ec), it->path());
-  }
-  if (files.size() <= kKeptFiles) return;
-  std::sort(files.begin(), files.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
-  for (std::size_t i = kKeptFiles; i < files.size(); ++i) std::filesystem::remove(files[i].second, ec);
 }
 
 }  // namespace engine

@@ -35,13 +35,8 @@ class NavMeshCache {
   static std::vector<std::uint8_t> serialize(std::uint64_t key, const NavMeshData& mesh);
   static std::shared_ptr<NavMeshData> deserialize(std::span<const std::uint8_t> bytes, std::uint64_t key,
                                                   const NavMeshBuildSettings& settings, const char** problem = nullptr);
-  // What a file's header holds of the bytes after it.
-  static std::uint64_t checksum(std::span<const std::uint8_t> bytes);
-  static constexpr std::size_t kHeaderBytes = 40;
 
  private:
-  void trim() const;
-
   std::filesystem::path directory_;
 };
 

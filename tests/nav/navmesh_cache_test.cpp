@@ -12,6 +12,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/nav/NavMesh.h"
+#include "engine/platform/CacheFile.h"
 #include "engine/nav/NavMeshCache.h"
 #include "engine/nav/NavMeshGeometry.h"
 #include "engine/nav/NavigationSystem.h"
@@ -124,7 +125,7 @@ TEST_F(NavMeshCacheTest, ADamagedOrForeignFileIsRebuiltAndReplaced) {
   ASSERT_GT(good.size(), 1000u);
   const Bytes reference = NavMeshCache::serialize(1, *built);
 
-  constexpr std::size_t kFirstTile = NavMeshCache::kHeaderBytes + 60;
+  constexpr std::size_t kFirstTile = engine::CacheFile::kHeaderBytes + 60;
   // A tile changed after the checksum was taken: only the tile checks stand between it and Detour.
   auto forged = [&](std::function<void(dtMeshHeader&, std::uint8_t * tile)> change) {
     Bytes b = good;
@@ -132,7 +133,7 @@ TEST_F(NavMeshCacheTest, ADamagedOrForeignFileIsRebuiltAndReplaced) {
     std::memcpy(&header, &b[kFirstTile], sizeof header);
     change(header, &b[kFirstTile]);
     std::memcpy(&b[kFirstTile], &header, sizeof header);
-    const std::uint64_t sum = NavMeshCache::checksum(std::span(b).subspan(NavMeshCache::kHeaderBytes));
+    const std::uint64_t sum = engine::CacheFile::checksum(std::span(b).subspan(engine::CacheFile::kHeaderBytes));
     std::memcpy(&b[32], &sum, sizeof sum);
     return b;
   };
@@ -152,12 +153,12 @@ TEST_F(NavMeshCacheTest, ADamagedOrForeignFileIsRebuiltAndReplaced) {
   const Case cases[] = {
       {"empty", {}, "shorter than its header"},
       {"truncated", Bytes(good.begin(), good.begin() + good.size() / 2), "truncated"},
-      {"only its header", Bytes(good.begin(), good.begin() + NavMeshCache::kHeaderBytes), "truncated"},
+      {"only its header", Bytes(good.begin(), good.begin() + engine::CacheFile::kHeaderBytes), "truncated"},
       {"extended", extended, "extended"},
       {"a flipped bit in a tile", flipped(good.size() / 2, 0x10), "damaged"},
-      {"another key", flipped(16, 1), "other geometry or settings"},
+      {"another key", flipped(16, 1), "other input or settings"},
       {"another format", flipped(8, 99), "another version"},
-      {"not ours", Bytes(good.size(), 0x5a), "not a navigation mesh"},
+      {"not ours", Bytes(good.size(), 0x5a), "not a file of this cache"},
       {"a tile whose counts do not add up", forged([](dtMeshHeader& h, std::uint8_t*) { h.polyCount += 1; }),
        "malformed"},
       {"a polygon naming a missing vertex", forged([&](dtMeshHeader& h, std::uint8_t* tile) {
