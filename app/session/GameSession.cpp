@@ -18,6 +18,7 @@
 #include "engine/platform/Paths.h"
 #include "engine/platform/Prefs.h"
 #include "engine/platform/Reachability.h"
+#include "engine/render/ModelLibrary.h"
 #include "game/ads/Reader.h"
 #include "game/bot/AutoPlayer.h"
 #include "game/scenes/GameScenes.h"
@@ -132,6 +133,7 @@ void GameSession::openData() {
   if (!engine::DataDirectory::prepare()) throw std::runtime_error("cannot use data directory " + dataDir_.string());
   engine::DataDirectory::removeStrayFiles(dataDir_);
   engine_->system<engine::NavigationSystem>().setCacheDirectory(dataDir_);
+  engine::ModelLibrary::setCacheDirectory(dataDir_);
   useSoundFolders(*engine_);
   // A store that cannot be opened is logged and replaced by one in memory: the game still runs.
   engine::Prefs::open(dataDir_);

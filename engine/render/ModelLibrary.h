@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -22,6 +23,9 @@ class ModelLibrary {
   static std::filesystem::path contentFile(std::string_view name);
   // Forgets every loaded model (tests, and after the player changed a file).
   static void clear();
+  // Where the game's own models are kept parsed between runs (the data directory); none parses them on
+  // every start. Player replacements are always read from their files.
+  static void setCacheDirectory(std::optional<std::filesystem::path> directory);
 
  private:
   static std::map<std::string, std::shared_ptr<const Model>, std::less<>>& cache();

@@ -74,19 +74,23 @@ TEST_F(StateHashE2e, TwoRunsOfOneReplayAgreeOnEveryLoggedHash) {
   EXPECT_NE(reseeded.hashLines, first.hashLines);
 }
 
-TEST_F(StateHashE2e, ANavigationMeshKeptInTheDataDirectoryPlaysTheSameGame) {
+TEST_F(StateHashE2e, TheMeshAndModelsKeptInTheDataDirectoryPlayTheSameGame) {
   Played built = play(kGoldenReplay, "built");
-  int kept = 0;
+  int meshes = 0, models = 0;
   fs::create_directories(tmp / "kept");
-  for (const auto& entry : fs::directory_iterator(tmp / "built"))
-    if (entry.path().extension() == ".cache") {
-      fs::copy_file(entry.path(), tmp / "kept" / entry.path().filename());
-      ++kept;
-    }
-  ASSERT_EQ(kept, 1) << "the level's mesh was kept";
+  for (const auto& entry : fs::directory_iterator(tmp / "built")) {
+    if (entry.path().extension() != ".cache") continue;
+    fs::copy_file(entry.path(), tmp / "kept" / entry.path().filename());
+    ++(entry.path().filename().string().starts_with("navmesh-") ? meshes : models);
+  }
+  ASSERT_EQ(meshes, 1) << "the level's navigation mesh was kept";
+  ASSERT_GT(models, 5) << "and the models it shows";
   Played loaded = play(kGoldenReplay, "kept");
-  EXPECT_NE(readFile(tmp / "kept.log").find(".cache loaded"), std::string::npos);
-  EXPECT_EQ(readFile(tmp / "kept.log").find("built mesh kept"), std::string::npos) << "nothing was built";
+  const std::string log = readFile(tmp / "kept.log");
+  EXPECT_NE(log.find("Navigation: cached mesh navmesh-"), std::string::npos);
+  EXPECT_EQ(log.find("built mesh kept"), std::string::npos) << "nothing was built";
+  EXPECT_NE(log.find("Models: cached model model-"), std::string::npos);
+  EXPECT_EQ(log.find("Models: cannot"), std::string::npos);
   ASSERT_FALSE(built.hashLines.empty());
   EXPECT_EQ(loaded.hashLines, built.hashLines);
   EXPECT_EQ(loaded.report, built.report);
