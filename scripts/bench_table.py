@@ -154,14 +154,23 @@ def benchmark_rows():
 
 
 def cpu_seconds(command, env=None):
-    """Wall and CPU seconds of one whole run of `command`."""
+    """Wall and CPU seconds of one whole run of `command` (the child's own accounting, to the microsecond)."""
     start = time.monotonic()
-    before = os.times()
-    subprocess.run(pinned(command), check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=env,
-                   timeout=TIMEOUT)
-    after = os.times()
-    cpu = (after.children_user - before.children_user) + (after.children_system - before.children_system)
-    return time.monotonic() - start, cpu
+    with subprocess.Popen(pinned(command), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=env) as child:
+        deadline = start + TIMEOUT
+        while True:
+            pid, status, usage = os.wait4(child.pid, os.WNOHANG)
+            if pid:
+                break
+            if time.monotonic() > deadline:
+                child.kill()
+                child.wait()
+                raise subprocess.TimeoutExpired(command, TIMEOUT)
+            time.sleep(0.002)
+        child.returncode = os.waitstatus_to_exitcode(status)
+    if child.returncode != 0:
+        raise subprocess.CalledProcessError(child.returncode, command)
+    return time.monotonic() - start, usage.ru_utime + usage.ru_stime
 
 
 def fresh_data_dir(parent, name, cache_from=None):
