@@ -1,8 +1,10 @@
 #include "app/desktop/FrameView.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Object.h"
@@ -39,15 +41,34 @@ const engine::Light* sun(const engine::RenderWorld* world) {
   return nullptr;
 }
 
-std::shared_ptr<const engine::Mesh> meshOf(const engine::Renderer& renderer, glm::mat4& model) {
+// This frame's world matrices. A model's parts hang from a chain of shared parents (root, torso, arm,
+// ...): each transform's matrix is worked out once and reused by everything below it, instead of the
+// whole chain being multiplied out again for every part.
+class WorldMatrices {
+ public:
+  glm::mat4 of(const engine::Transform& transform) {
+    if (auto known = known_.find(&transform); known != known_.end()) return known->second;
+    glm::mat4 local = glm::translate(glm::mat4(1.0f), transform.localPosition()) *
+                      glm::mat4_cast(transform.localRotation()) * glm::scale(glm::mat4(1.0f), transform.localScale());
+    const engine::Object* parent = transform.object().parent();
+    glm::mat4 world = parent ? of(parent->transform()) * local : local;
+    known_.emplace(&transform, world);
+    return world;
+  }
+
+ private:
+  std::unordered_map<const engine::Transform*, glm::mat4> known_;
+};
+
+std::shared_ptr<const engine::Mesh> meshOf(const engine::Renderer& renderer, WorldMatrices& worlds, glm::mat4& model) {
   if (const auto* rigid = dynamic_cast<const engine::MeshRenderer*>(&renderer)) {
-    model = rigid->transform().localToWorld();
+    model = worlds.of(rigid->transform());
     return rigid->mesh();
   }
   if (const auto* skinned = dynamic_cast<const engine::SkinnedMeshRenderer*>(&renderer)) {
     // The animation moves the root bone; the mesh hangs from it.
     const engine::Object* bone = skinned->rootBone();
-    model = bone ? bone->transform().localToWorld() : skinned->transform().localToWorld();
+    model = worlds.of(bone ? bone->transform() : skinned->transform());
     return skinned->sharedMesh();
   }
   return nullptr;
@@ -129,9 +150,10 @@ FrameView FrameView::build(float aspect, int effectDetail) {
 
   if (!world) return frame;
   std::vector<std::pair<float, DrawItem>> seeThrough;
+  WorldMatrices worlds;
   for (const engine::Renderer* renderer : world->renderers()) {
     DrawItem item;
-    item.mesh = meshOf(*renderer, item.model);
+    item.mesh = meshOf(*renderer, worlds, item.model);
     if (!item.mesh || item.mesh->empty()) continue;
     item.colour = colourOf(*renderer);
     if (engine::MaterialPtr material = renderer->sharedMaterial()) {
