@@ -77,8 +77,6 @@ enum FormIndex { kRobot = 0, kJet = 1, kDragon = 2, kFormCount = kCharacterFormC
 struct FormSpec {
   const char* name;
   bool walks;
-  // The mesh stands in for the form's model.
-  std::shared_ptr<const engine::Mesh> (*mesh)();
   // A flying form's character body, and how far behind it its camera hangs.
   float bodyRadius;
   float bodyHeight;
@@ -87,22 +85,9 @@ struct FormSpec {
   bool creature;
 };
 
-std::shared_ptr<const engine::Mesh> robotMesh() {
-  static const auto mesh = std::make_shared<const engine::Mesh>(engine::Mesh::capsule(0.5f, 2.0f));
-  return mesh;
-}
-std::shared_ptr<const engine::Mesh> jetMesh() {
-  static const auto mesh = std::make_shared<const engine::Mesh>(engine::Mesh::box({3.0f, 0.6f, 4.0f}));
-  return mesh;
-}
-std::shared_ptr<const engine::Mesh> dragonMesh() {
-  static const auto mesh = std::make_shared<const engine::Mesh>(engine::Mesh::sphere(1.2f));
-  return mesh;
-}
-
-const FormSpec kForms[kFormCount] = {{"Robot", true, &robotMesh, 0.0f, 0.0f, 0.0f, false},
-                                     {"Jet", false, &jetMesh, 1.0f, 2.0f, 9.0f, false},
-                                     {"Dragon", false, &dragonMesh, 1.2f, 2.4f, 8.0f, true}};
+const FormSpec kForms[kFormCount] = {{"Robot", true, 0.0f, 0.0f, 0.0f, false},
+                                     {"Jet", false, 1.0f, 2.0f, 9.0f, false},
+                                     {"Dragon", false, 1.2f, 2.4f, 8.0f, true}};
 
 // Flying forms fly on a layer of their own that the ground ray does not look at, so the ray, which starts
 // inside the form's body, never takes the form for ground.
@@ -543,7 +528,8 @@ void buildMainScene(engine::Scene& scene) {
   // Centred on the first form until the level start hands it the form it begins with.
   manager.Map->playerTransform = manager.Players.front().player;
   std::vector<std::shared_ptr<const engine::Mesh>> models;
-  for (const FormSpec& spec : kForms) models.push_back(spec.mesh());
+  // The transformation show draws each form's shape in the light of the change.
+  for (const FormSpec& spec : kForms) models.push_back(sceneModels::silhouette(spec.name));
   transformationRig::build(scene, manager, models,
                            std::vector<engine::Object*>(controls.switchButtons, controls.switchButtons + kFormCount));
   buildTutorial(scene, manager, controls, *hud.radar);

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <utility>
 
+#include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/anim/Animator.h"
@@ -12,8 +13,11 @@
 #include "engine/core/Object.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/Model.h"
 #include "engine/render/ModelAnimation.h"
 #include "engine/render/ModelInstance.h"
+#include "engine/render/ModelLibrary.h"
 #include "game/player/HealthController.h"
 #include "game/player/MyAttackScript.h"
 
@@ -180,6 +184,27 @@ void Turntable::update() {
 }
 
 namespace sceneModels {
+
+std::vector<glm::mat4> restPose(const engine::Model& model, const glm::mat4& place) {
+  // Parents come before their children in a model's node list.
+  std::vector<glm::mat4> world(model.nodes.size());
+  for (std::size_t i = 0; i < model.nodes.size(); ++i) {
+    const engine::ModelNode& n = model.nodes[i];
+    glm::mat4 local =
+        glm::translate(glm::mat4(1.0f), n.position) * glm::mat4_cast(n.rotation) * glm::scale(glm::mat4(1.0f), n.scale);
+    world[i] = (n.parent >= 0 ? world[static_cast<std::size_t>(n.parent)] : place) * local;
+  }
+  return world;
+}
+
+std::shared_ptr<const engine::Mesh> silhouette(std::string_view name) {
+  std::shared_ptr<const engine::Model> model = engine::ModelLibrary::get(name);
+  std::vector<glm::mat4> world = restPose(*model);
+  std::vector<engine::Mesh::Part> parts;
+  for (std::size_t i = 0; i < model->nodes.size(); ++i)
+    if (model->nodes[i].mesh) parts.push_back({model->nodes[i].mesh.get(), world[i]});
+  return std::make_shared<const engine::Mesh>(engine::Mesh::merge(parts, std::string(name) + "Silhouette"));
+}
 
 engine::Object& attach(engine::Object& owner, std::string_view model, ModelClipDriver::Kind kind,
                        engine::MaterialPtr paint) {

@@ -3,6 +3,9 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include <glm/glm.hpp>
 
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
@@ -10,6 +13,8 @@
 
 namespace engine {
 class Animator;
+class Mesh;
+class Model;
 class ModelAnimation;
 class Object;
 }  // namespace engine
@@ -84,6 +89,11 @@ class Turntable : public engine::Component {
 };
 
 namespace sceneModels {
+
+// Where each of a model's nodes sits at rest when the model is placed at `place`, in node order.
+std::vector<glm::mat4> restPose(const engine::Model& model, const glm::mat4& place = glm::mat4(1.0f));
+// The named model at rest as one mesh, for drawing its shape in a single colour.
+std::shared_ptr<const engine::Mesh> silhouette(std::string_view model);
 
 // Puts the named model under `owner` as a child called "Model", drawn with `paint` on its painted parts,
 // with the clip driver of that kind (tanks also aim their turret, vehicles with a wreck model turn into it

@@ -24,6 +24,7 @@
 #include "engine/render/ModelLibrary.h"
 #include "game/player/MyAttackScript.h"
 #include "game/scenes/LevelTable.h"
+#include "game/scenes/ModelDrivers.h"
 #include "game/scenes/Water.h"
 
 namespace mechshift::town {
@@ -80,14 +81,10 @@ class Batches {
     keep_.push_back(std::move(mesh));
   }
   void addModel(const engine::Model& model, const glm::mat4& place) {
-    std::vector<glm::mat4> world(model.nodes.size());
-    for (std::size_t i = 0; i < model.nodes.size(); ++i) {
-      const engine::ModelNode& n = model.nodes[i];
-      glm::mat4 local = glm::translate(glm::mat4(1.0f), n.position) * glm::mat4_cast(n.rotation) *
-                        glm::scale(glm::mat4(1.0f), n.scale);
-      world[i] = (n.parent >= 0 ? world[static_cast<std::size_t>(n.parent)] : place) * local;
-      if (n.mesh) add(engine::ModelInstance::materialFor(model, n.material), n.mesh, world[i]);
-    }
+    std::vector<glm::mat4> world = sceneModels::restPose(model, place);
+    for (std::size_t i = 0; i < model.nodes.size(); ++i)
+      if (const engine::ModelNode& n = model.nodes[i]; n.mesh)
+        add(engine::ModelInstance::materialFor(model, n.material), n.mesh, world[i]);
   }
   void emit(engine::Scene& scene, engine::Object& parent, const std::string& name) {
     int i = 0;

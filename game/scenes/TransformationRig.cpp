@@ -11,6 +11,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/ModelInstance.h"
 #include "engine/ui/Button.h"
 #include "game/levelplay/GameManager.h"
 #include "game/levelplay/scripting/TransformEvent.h"
@@ -71,8 +72,10 @@ void build(engine::Scene& scene, GameManager& manager, const std::vector<std::sh
     engine::Object& model = scene.createObject("TransformModel" + std::to_string(form), &switcher);
     model.setActive(false);
     model.transform().setLocalPosition({0.0f, 1.0f, 0.0f});
+    // The form's shape glows with the light of the change rather than showing its paint.
     auto paint = std::make_shared<engine::Material>("TransformModel");
-    paint->setColor({0.8f, 0.8f, 0.85f, 1.0f});
+    paint->setColor({0.55f, 0.85f, 1.0f, 1.0f});
+    paint->setFloat(engine::ModelInstance::kEmission, 0.6f);
     model.addComponent<engine::MeshRenderer>(models[form], paint);
     model.addComponent<engine::Animator>(modelController());
     model.addComponent<TransformEvent>();
