@@ -174,11 +174,12 @@ def cpu_seconds(command, env=None):
 
 
 def fresh_data_dir(parent, name, cache_from=None):
-    """A new data directory; with `cache_from`, holding the navigation meshes kept there (a warm start)."""
+    """A new data directory; with `cache_from`, holding what the game kept there (its built navigation
+    meshes and parsed models): a warm start, with no progress or settings of the earlier run."""
     path = os.path.join(parent, name)
     os.makedirs(path)
     if cache_from:
-        for kept in glob.glob(os.path.join(cache_from, "navmesh-*.cache")):
+        for kept in glob.glob(os.path.join(cache_from, "*.cache")):
             shutil.copy(kept, path)
     return path
 
@@ -200,8 +201,8 @@ def start_rows(data):
 
 
 def level_one_rows(data):
-    # The first run builds level 1's navigation mesh and keeps it; later runs start from a new data
-    # directory holding only that mesh, as a second play of the level on this machine does.
+    # The first run builds level 1's navigation mesh and parses the models, and keeps them; later runs
+    # start from a new data directory holding only those, as a second play of the level on this machine.
     level = ["--scene", "MainScene", "--pref", "Tutorial=1"]
     replay = os.path.join(REPLAYS, "level1_fight.replay")
     cold = fresh_data_dir(data, "cold")
@@ -214,7 +215,7 @@ def level_one_rows(data):
     for i in range(RUNS):
         warm = fresh_data_dir(data, f"start{i}", cold)
         starts.append(1e3 * cpu_seconds([GAME, "--headless", "--data-dir", warm, *level, "--frames", "1"])[1])
-    row("Level 1 start to first frame, CPU (mesh kept)", "-", statistics.median(starts), starts, "ms", "")
+    row("Level 1 start to first frame, CPU (mesh and models kept)", "-", statistics.median(starts), starts, "ms", "")
 
     medians, means, whole, factors = [], [], [], []
     for i in range(FIGHTS):
@@ -235,7 +236,8 @@ def level_one_rows(data):
     row("Level 1 fight replay, times real time (whole process)", ">= 330x", statistics.median(factors), factors, "x",
         at_least(statistics.median(factors), 330))
     cold_factor = frames * FRAME_SECONDS / cold_cpu
-    row("Level 1 fight replay, times real time, first play (mesh built)", "-", cold_factor, [cold_factor], "x", "")
+    row("Level 1 fight replay, times real time, first play (mesh built, models parsed)", "-", cold_factor,
+        [cold_factor], "x", "")
     return cold
 
 
