@@ -63,14 +63,17 @@ void buildLevelButton(engine::Object& root) {
 
 }  // namespace
 
-void registerLevelButtonTemplate(engine::Engine& engine) { engine.templates().add(kLevelButtonTemplate, buildLevelButton); }
+void registerLevelButtonTemplate(engine::Engine& engine) {
+  engine.templates().add(kLevelButtonTemplate, buildLevelButton);
+}
 
 void buildLevelSelectionScene(engine::Scene& scene) {
   sceneSound::addLevelInit(scene, sceneSound::kMenuMusic);
   analyticsScene::addScreenName(scene, SceneType::LevelSelection);
   auto& canvas = widgets::canvas(scene, "LevelSelection");
   widgets::fill(canvas, "Background").object().addComponent<engine::Image>().setColour(kBackground);
-  widgets::localizedLabel(canvas, "Title", {0.0f, 300.0f}, {800.0f, 80.0f}, "SelectLevel", 44);
+  widgets::pin(widgets::localizedLabel(canvas, "Title", {0.0f, 300.0f}, {800.0f, 80.0f}, "SelectLevel", 44).object(),
+               {0.5f, 1.0f});
 
   auto& grid = widgets::box(canvas, "LevelGrid", {0.0f, -20.0f}, {1100.0f, 520.0f});
   auto& layout = grid.object().addComponent<LevelButtonGrid>();

@@ -79,7 +79,8 @@ void buildStage(engine::Scene& scene, inappurchase& store) {
 
 // A statistics block behind the store's stats button.
 void buildStatsPanel(engine::Object& canvas, engine::Button& open) {
-  auto& panel = widgets::image(canvas, "PlayerStats", {0.0f, 0.0f}, {700.0f, 520.0f}, kPanel);
+  // Clear of the play button beneath it.
+  auto& panel = widgets::image(canvas, "PlayerStats", {0.0f, 10.0f}, {700.0f, 500.0f}, kPanel);
   auto& player = panel.object().addComponent<Player>();
   const engine::Handle<Player> stats(&player);
   widgets::localizedLabel(panel.object(), "Title", {0.0f, 220.0f}, {600.0f, 60.0f}, "PlayerStats", 36);
@@ -115,9 +116,9 @@ void buildStatsPanel(engine::Object& canvas, engine::Button& open) {
         });
     y -= 75.0f;
   }
-  widgets::button(panel.object(), "btnSavePlayer", {-180.0f, -200.0f}, {200.0f, 70.0f}, kPlay, "Save")
+  widgets::button(panel.object(), "btnSavePlayer", {-110.0f, -200.0f}, {200.0f, 70.0f}, kPlay, "Save")
       .onClick.addCall(panel.object(), "SavePlayer");
-  widgets::button(panel.object(), "btnLoadPlayer", {40.0f, -200.0f}, {200.0f, 70.0f}, kButton, "LoadSave")
+  widgets::button(panel.object(), "btnLoadPlayer", {110.0f, -200.0f}, {200.0f, 70.0f}, kButton, "LoadSave")
       .onClick.addCall(panel.object(), "LoadPalyer");
   const engine::Handle<engine::Object> panelObject(&panel.object());
   auto& close = widgets::button(panel.object(), "btnCloseStats", {300.0f, 220.0f}, {70.0f, 60.0f}, kButton, "Close");
@@ -139,7 +140,8 @@ void buildStoreScene(engine::Scene& scene) {
   buildStage(scene, store);
 
   auto& canvas = widgets::canvas(scene, "Store");
-  widgets::localizedLabel(canvas, "Title", {0.0f, 310.0f}, {600.0f, 70.0f}, "Store", 44);
+  widgets::pin(widgets::localizedLabel(canvas, "Title", {0.0f, 310.0f}, {600.0f, 70.0f}, "Store", 44).object(),
+               {0.5f, 1.0f});
   // The coin total sits in the top right corner, the way home in the top left, whatever the screen's shape.
   widgets::pin(widgets::image(canvas, "CoinIcon", {470.0f, 310.0f}, {48.0f, 48.0f}, kGold, "coin").object(),
                {1.0f, 1.0f});
@@ -164,8 +166,9 @@ void buildStoreScene(engine::Scene& scene) {
   };
   bind(stepper("btnPreviousPlayer", -450.0f, "Previous", 90.0f), "PreviousPlayer");
   bind(stepper("btnNextPlayer", 450.0f, "Next", -90.0f), "NextPlayer");
-  store.playbtn =
-      bind(widgets::button(canvas, "btnPlayStore", {0.0f, -280.0f}, {260.0f, 90.0f}, kPlay, "Play"), "play");
+  engine::Button& play = widgets::button(canvas, "btnPlayStore", {0.0f, -280.0f}, {260.0f, 90.0f}, kPlay, "Play");
+  widgets::pin(play.object(), {0.5f, 0.0f});
+  store.playbtn = bind(play, "play");
   auto& home = widgets::button(canvas, "btnHome", {-540.0f, 310.0f}, {160.0f, 70.0f}, kButton, "MainMenu");
   widgets::pin(home.object(), {0.0f, 1.0f});
   bind(home, "GotoHome");

@@ -160,13 +160,23 @@ class WindowSizesTest : public mechshift::testing::EngineTest {
     return object ? bounds(*object) : UiRect{};
   }
 
+  // Behind a panel that takes the clicks (settings over the menu): not a control on screen just now. A
+  // button under another button still counts, so the two are reported as covering each other.
+  static bool underModal(const engine::Object& control) {
+    engine::Object* top = engine::UiInput::objectAt(bounds(control).center());
+    for (engine::Object* o = top; o; o = o->parent())
+      if (o->getComponent<engine::Button>()) return false;
+    return top != nullptr;
+  }
+
   // Whatever the screen shows: controls inside the window and clear of one another, every caption
   // inside the window and no wider than its box.
   void expectTidy(const std::string& where) {
     glm::vec2 screen = engine::UiScreen::get().size();
     std::vector<const engine::Object*> controls;
     for (const engine::Button* button : engine::Find::objectsOfType<engine::Button>())
-      if (drawn(button->object()) && button->interactable()) controls.push_back(&button->object());
+      if (drawn(button->object()) && button->interactable() && !underModal(button->object()))
+        controls.push_back(&button->object());
     for (std::size_t i = 0; i < controls.size(); ++i) {
       UiRect a = bounds(*controls[i]);
       EXPECT_TRUE(inside(a, screen)) << where << ": " << controls[i]->path() << " " << describe(a);
@@ -221,14 +231,31 @@ class WindowSizesTest : public mechshift::testing::EngineTest {
 };
 
 TEST_F(WindowSizesTest, MenusStoreAndLevelSelectionKeepTheirControlsInsideAndApart) {
-  for (const char* scene : {"MainMenu", "LevelSelection", "Store"}) {
-    load(scene);
+  struct Screen {
+    const char* name;
+    const char* scene;
+    const char* open;   // a button pressed once there, or none
+    const char* close;  // and the one that takes it away again
+  };
+  const Screen screens[] = {{"MainMenu", "MainMenu", nullptr, nullptr},
+                            {"Settings", "MainMenu", "UIManager/MainMenu/btnSettings", "btnCloseSettings"},
+                            {"LevelSelection", "LevelSelection", nullptr, nullptr},
+                            {"Store", "Store", nullptr, nullptr},
+                            {"StoreStats", "Store", "btnStats", "btnCloseStats"}};
+  for (const Screen& s : screens) {
+    load(s.scene);
+    if (s.open) {
+      click(s.open);
+      step(5);
+    }
     for (const WindowSize& size : kSizes) {
       resize(size);
-      std::string where = std::string(scene) + " at " + size.name;
-      picture(std::string(scene) + "_" + size.name);
+      std::string where = std::string(s.name) + " at " + size.name;
+      picture(std::string(s.name) + "_" + size.name);
       expectTidy(where);
     }
+    resize(kSizes[0]);
+    if (s.close) click(s.close);
   }
 }
 
