@@ -6,6 +6,14 @@ MeshRenderer::MeshRenderer(std::shared_ptr<const Mesh> mesh, MaterialPtr materia
   if (material) setSharedMaterial(std::move(material));
 }
 
-Bounds MeshRenderer::localBounds() const { return mesh_ ? mesh_->bounds() : Bounds{}; }
+const std::shared_ptr<const Mesh>& MeshRenderer::mesh() const {
+  if (source_) {
+    mesh_ = source_();
+    source_ = nullptr;
+  }
+  return mesh_;
+}
+
+Bounds MeshRenderer::localBounds() const { return mesh() ? mesh()->bounds() : Bounds{}; }
 
 }  // namespace engine

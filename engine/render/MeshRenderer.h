@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "engine/render/Mesh.h"
@@ -13,14 +14,24 @@ class MeshRenderer : public Renderer {
   MeshRenderer() = default;
   explicit MeshRenderer(std::shared_ptr<const Mesh> mesh, MaterialPtr material = nullptr);
 
-  const std::shared_ptr<const Mesh>& mesh() const { return mesh_; }
-  void setMesh(std::shared_ptr<const Mesh> mesh) { mesh_ = std::move(mesh); }
+  const std::shared_ptr<const Mesh>& mesh() const;
+  void setMesh(std::shared_ptr<const Mesh> mesh) {
+    mesh_ = std::move(mesh);
+    source_ = nullptr;
+  }
+  // A mesh made when it is first asked for (drawn, or its bounds taken): a mesh only drawing needs
+  // costs a run without a window nothing.
+  void setMeshSource(std::function<std::shared_ptr<const Mesh>()> source) {
+    mesh_.reset();
+    source_ = std::move(source);
+  }
 
   // The mesh's bounds; a point at the object's origin without a mesh.
   Bounds localBounds() const override;
 
  private:
-  std::shared_ptr<const Mesh> mesh_;
+  mutable std::shared_ptr<const Mesh> mesh_;
+  mutable std::function<std::shared_ptr<const Mesh>()> source_;
 };
 
 }  // namespace engine

@@ -88,9 +88,15 @@ class Batches {
   }
   void emit(engine::Scene& scene, engine::Object& parent, const std::string& name) {
     int i = 0;
+    // Merged when first drawn: a run without a window never pays for it. The parts' meshes stay alive
+    // until then.
+    auto keep = std::make_shared<std::vector<std::shared_ptr<const engine::Mesh>>>(std::move(keep_));
     for (auto& [key, parts] : parts_) {
-      auto mesh = std::make_shared<const engine::Mesh>(engine::Mesh::merge(parts, name));
-      scene.createObject(name + std::to_string(++i), &parent).addComponent<engine::MeshRenderer>(mesh, key.first);
+      engine::Object& batch = scene.createObject(name + std::to_string(++i), &parent);
+      auto& renderer = batch.addComponent<engine::MeshRenderer>(nullptr, key.first);
+      renderer.setMeshSource([parts = std::move(parts), keep, name] {
+        return std::make_shared<const engine::Mesh>(engine::Mesh::merge(parts, name));
+      });
     }
     parts_.clear();
     keep_.clear();

@@ -67,6 +67,29 @@ TEST_F(RendererTest, WorldBoundsFollowTheObjectOrTheRootBone) {
   EXPECT_NEAR(skin.bounds().center.y, 0.5f, 1e-5f);  // the bone is gone: the body carries the bounds
 }
 
+TEST_F(RendererTest, AMeshFromASourceIsMadeOnceWhenFirstAskedFor) {
+  int made = 0;
+  auto& r = make("Batch").addComponent<MeshRenderer>();
+  r.setMeshSource([&] {
+    ++made;
+    return cube;
+  });
+  frames(2);
+  EXPECT_EQ(made, 0) << "frames alone draw nothing";
+  EXPECT_NEAR(r.bounds().extents.x, 1.0f, 1e-5f);
+  EXPECT_EQ(r.mesh(), cube);
+  EXPECT_EQ(made, 1);
+  // A mesh set later wins over a source not yet used.
+  auto& other = make("Other").addComponent<MeshRenderer>();
+  other.setMeshSource([&] {
+    ++made;
+    return cube;
+  });
+  other.setMesh(nullptr);
+  EXPECT_EQ(other.mesh(), nullptr);
+  EXPECT_EQ(made, 1);
+}
+
 TEST_F(RendererTest, RenderWorldListsWhatIsOnInTheOrderItCameOn) {
   auto& a = make("A").addComponent<MeshRenderer>(cube);
   auto& b = make("B").addComponent<MeshRenderer>(cube);
