@@ -29,8 +29,9 @@ constexpr GLsizei kShadowSize = 1024;
 constexpr float kShadowlessHeight = 0.3f;
 constexpr int kPatternCount = static_cast<int>(Pattern::Stripes) + 1;
 
-std::string litFragment(int pattern) {
-  return "#version 330 core\n#define PATTERN " + std::to_string(pattern) + "\n" + shaders::kLitFragment;
+std::string litFragment(int pattern, bool softShadows) {
+  return "#version 330 core\n#define PATTERN " + std::to_string(pattern) + "\n#define SOFT_SHADOWS " +
+         (softShadows ? "1" : "0") + "\n" + shaders::kLitFragment;
 }
 
 // Opaque surfaces go in an order that lets the depth test turn hidden pixels away before they are shaded:
@@ -70,8 +71,8 @@ SceneRenderer::SceneRenderer()
   glEnableVertexAttribArray(2);
   glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(ParticleVertex), reinterpret_cast<const void*>(offsetof(ParticleVertex, colour)));
   glBindVertexArray(0);
-  for (int pattern = 0; pattern < kPatternCount; ++pattern)
-    lit_.push_back(std::make_unique<GlProgram>(shaders::kLitVertex, litFragment(pattern)));
+  lit_.resize(2 * kPatternCount);
+  buildLit();
   makeNoise();
   glGenFramebuffers(1, &shadowFbo_);
   glGenTextures(1, &shadowMap_);
@@ -99,7 +100,18 @@ void SceneRenderer::resizeShadowMap(GLsizei side) {
 
 void SceneRenderer::setShadowDetail(int level) {
   shadowsEnabled_ = level > 0;
-  if (shadowsEnabled_) resizeShadowMap(level >= 2 ? kShadowSize : kShadowSize / 2);
+  if (!shadowsEnabled_) return;
+  resizeShadowMap(level >= 2 ? kShadowSize : kShadowSize / 2);
+  softShadows_ = level >= 2;
+  buildLit();
+}
+
+void SceneRenderer::buildLit() {
+  // The other softness is built the first time a setting asks for it.
+  for (int pattern = 0; pattern < kPatternCount; ++pattern) {
+    auto& program = lit_[static_cast<std::size_t>((softShadows_ ? kPatternCount : 0) + pattern)];
+    if (!program) program = std::make_unique<GlProgram>(shaders::kLitVertex, litFragment(pattern, softShadows_));
+  }
 }
 
 bool SceneRenderer::prepareTarget(glm::ivec2 size) {
@@ -233,7 +245,8 @@ const SceneRenderer::GpuMesh& SceneRenderer::upload(const std::shared_ptr<const 
 }
 
 const GlProgram& SceneRenderer::litFor(int pattern) const {
-  return *lit_[static_cast<std::size_t>(pattern >= 0 && pattern < kPatternCount ? pattern : 0)];
+  if (pattern < 0 || pattern >= kPatternCount) pattern = 0;
+  return *lit_[static_cast<std::size_t>((softShadows_ ? kPatternCount : 0) + pattern)];
 }
 
 void SceneRenderer::drawItem(const GlProgram& program, const DrawItem& item) {
@@ -381,6 +394,7 @@ void SceneRenderer::draw(const FrameView& frame, glm::ivec2 viewport) {
 
 void SceneRenderer::setFrameUniforms(const FrameView& frame, const glm::mat4& lightViewProjection, bool shadows) {
   for (const auto& program : lit_) {
+    if (!program) continue;
     program->use();
     program->set("uViewProjection", frame.projection * frame.view);
     program->set("uLightDirection", frame.lightDirection);

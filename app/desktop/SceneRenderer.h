@@ -34,7 +34,8 @@ class SceneRenderer {
   // Clears the viewport to the camera's background and draws the frame's meshes.
   void draw(const FrameView& frame, glm::ivec2 viewport);
   std::size_t uploadedMeshCount() const { return meshes_.size(); }
-  // Shadow detail: 0 none (no second pass over the scene), 1 a coarse sun map, 2 the full one.
+  // Shadow detail: 0 none (no second pass over the scene), 1 a coarse sun map with hard edges, 2 the
+  // full one with soft edges.
   void setShadowDetail(int level);
   // The 3D view drawn at this fraction of the window's pixels (0.5 to 1) and stretched to fill it: the
   // software renderer's cost goes with the pixels it shades.
@@ -67,8 +68,10 @@ class SceneRenderer {
   void drawSprites(const FrameView& frame, const std::vector<Sprite>& sprites, bool additive);
   static void release(GpuMesh& gpu);
 
-  // The lit shader, one build per procedural pattern.
+  // The lit shader, one build per procedural pattern, with hard shadows and then with soft ones.
   std::vector<std::unique_ptr<GlProgram>> lit_;
+  bool softShadows_ = true;
+  void buildLit();
   GlProgram depth_;
   GlProgram sky_;
   GlProgram particles_;

@@ -77,7 +77,8 @@ void main() {
 }
 )";
 
-// Compiled once per procedural pattern, after a "#version" line and "#define PATTERN n": a software
+// Compiled once per procedural pattern and shadow softness, after a "#version" line, "#define PATTERN n"
+// and "#define SOFT_SHADOWS 0 or 1": a software
 // rasteriser runs every branch of a shader for every pixel, so a pattern chosen at run time would make
 // each surface pay for all of them.
 inline constexpr const char* kLitFragment = R"(
@@ -105,13 +106,23 @@ uniform sampler2D uNoise;
 // hashing in the shader on a software rasteriser).
 float noise(vec2 p) { return texture(uNoise, p / 64.0).r; }
 
-// One lookup: the depth map compares with linear filtering, which blends the four nearest texels' results.
+// The depth map compares with linear filtering, which blends the four nearest texels' results in one
+// lookup. SOFT_SHADOWS takes four such lookups half a texel apart, for edges without stair steps.
 float shadow(vec3 n) {
   if (uShadows == 0) return 1.0;
   vec3 p = vLightSpace.xyz / vLightSpace.w * 0.5 + 0.5;
   if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
   float bias = 0.0008 + 0.002 * (1.0 - max(dot(n, -uLightDirection), 0.0));
+#if SOFT_SHADOWS
+  vec2 texel = 1.0 / vec2(textureSize(uShadowMap, 0));
+  float lit = texture(uShadowMap, vec3(p.xy + vec2(-0.5, -0.5) * texel, p.z - bias));
+  lit += texture(uShadowMap, vec3(p.xy + vec2(0.5, -0.5) * texel, p.z - bias));
+  lit += texture(uShadowMap, vec3(p.xy + vec2(-0.5, 0.5) * texel, p.z - bias));
+  lit += texture(uShadowMap, vec3(p.xy + vec2(0.5, 0.5) * texel, p.z - bias));
+  return lit * 0.25;
+#else
   return texture(uShadowMap, vec3(p.xy, p.z - bias));
+#endif
 }
 
 void main() {

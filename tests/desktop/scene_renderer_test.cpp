@@ -8,6 +8,7 @@
 
 #include "app/desktop/DesktopFrontEnd.h"
 #include "engine/platform/Bitmap.h"
+#include "engine/platform/Prefs.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/Mesh.h"
@@ -36,6 +37,7 @@ class SceneRendererTest : public mechshift::testing::EngineTest {
     if (!mechshift::testing::VirtualDisplay::ensure(&why)) GTEST_SKIP() << "no display: " << why;
     if (!frontEnd.open(DesktopOptions{}, &why)) GTEST_SKIP() << "no window: " << why;
     frontEnd.syncScreenSize();
+    engine::Prefs::close();  // the graphics settings start at their defaults
 
     engine::Object& eye = make("Camera");
     eye.setTag(engine::Camera::kMainCameraTag);
@@ -46,6 +48,7 @@ class SceneRendererTest : public mechshift::testing::EngineTest {
     solid("Ground", engine::Mesh::plane({60.0f, 60.0f}), {0.0f, 0.0f, 0.0f}, {0.5f, 0.5f, 0.5f, 1.0f}, "grass");
   }
   void TearDown() override {
+    engine::Prefs::close();
 #if defined(__SANITIZE_ADDRESS__)
     __lsan_enable();
 #endif
@@ -115,18 +118,24 @@ TEST_F(SceneRendererTest, MergedSmallMeshesKeepTheirColoursAndFrontsBesideMeshes
   EXPECT_GT(brightness(sky), 400);
 }
 
-TEST_F(SceneRendererTest, ABoxAboveTheGroundShadesTheGroundUnderTheSun) {
+TEST_F(SceneRendererTest, ABoxAboveTheGroundShadesTheGroundUnderTheSunAtEitherShadowDetail) {
   sun({90.0f, 0.0f, 0.0f});  // straight down
   solid("Floating", engine::Mesh::box({2.0f, 0.5f, 2.0f}), {0.0f, 3.0f, 2.0f}, {0.8f, 0.8f, 0.8f, 1.0f});
   // A slab lying on the ground is too low to shade anything that matters; it must still be drawn.
   solid("Slab", engine::Mesh::box({2.0f, 0.1f, 2.0f}), {4.0f, 0.05f, 2.0f}, {0.9f, 0.2f, 0.2f, 1.0f});
-  engine::Bitmap shot = picture();
-
-  int shaded = brightness(at(shot, {0.0f, 0.0f, 2.0f}));
-  int open = brightness(at(shot, {-4.0f, 0.0f, 2.0f}));
-  EXPECT_LT(shaded, open * 0.8) << "shaded " << shaded << ", in the sun " << open;
-  auto slab = at(shot, {4.0f, 0.1f, 2.0f});
-  EXPECT_GT(slab.r, slab.g + 60);
+  int shaded = 0;
+  for (int detail : {2, 1}) {  // soft edges from a full map, hard ones from a coarse map
+    engine::Prefs::setInt("ShadowDetail", detail);
+    engine::Bitmap shot = picture();
+    shaded = brightness(at(shot, {0.0f, 0.0f, 2.0f}));
+    int open = brightness(at(shot, {-4.0f, 0.0f, 2.0f}));
+    EXPECT_LT(shaded, open * 0.8) << "detail " << detail << ": shaded " << shaded << ", in the sun " << open;
+    auto slab = at(shot, {4.0f, 0.1f, 2.0f});
+    EXPECT_GT(slab.r, slab.g + 60) << "detail " << detail;
+  }
+  engine::Prefs::setInt("ShadowDetail", 0);
+  int unshaded = brightness(at(picture(), {0.0f, 0.0f, 2.0f}));
+  EXPECT_GT(unshaded, shaded * 1.25) << "with shadows off the ground under the box is in the sun";
 }
 
 }  // namespace
