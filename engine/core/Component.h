@@ -1,8 +1,10 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/Handle.h"
 #include "engine/core/Sequence.h"
@@ -78,7 +80,7 @@ class Component : public Trackable {
   // Which per-frame lists this type has steps for (set when added) and where it sits in them.
   std::uint8_t stepMask_ = 0;
   int slots_[3] = {-1, -1, -1};
-  int runningSequences_ = 0;
+  std::vector<std::uint64_t> sequences_;  // ids of the sequences it runs, so stopping them needs no search
 };
 
 }  // namespace engine

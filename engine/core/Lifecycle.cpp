@@ -76,7 +76,7 @@ void LifecycleRunner::deactivate(Object& root) {
     for (std::size_t i = 0; i < handle->components_.size(); ++i) {
       Component& c = *handle->components_[i];
       disable(c);
-      if (c.runningSequences_ > 0) Engine::current().sequences().stopAll(c);
+      if (!c.sequences_.empty()) Engine::current().sequences().stopAll(c);
     }
   }
 }
@@ -220,7 +220,7 @@ void LifecycleRunner::runDestroySteps(Object& object) {
   collectAll(object, objects);
   for (auto* o : objects) {
     for (auto& c : o->components_) {
-      if (c->runningSequences_ > 0) Engine::current().sequences().stopAll(*c);
+      if (!c->sequences_.empty()) Engine::current().sequences().stopAll(*c);
       if (c->destroyed_) continue;
       c->destroyed_ = true;
       detail::noteStructureChange();
@@ -238,7 +238,7 @@ void LifecycleRunner::deleteObject(Object& object) {
 void LifecycleRunner::deleteComponent(Component& component) {
   Object& object = component.object();
   disable(component);
-  if (component.runningSequences_ > 0) Engine::current().sequences().stopAll(component);
+  if (!component.sequences_.empty()) Engine::current().sequences().stopAll(component);
   if (!component.destroyed_) {
     component.destroyed_ = true;
     detail::noteStructureChange();

@@ -18,7 +18,7 @@ SequenceId SequenceRunner::start(Component& owner, Sequence sequence) {
   std::uint64_t id = ++lastId_;
   states_.push_back({coroutine, &owner, id, 0, 0, SequenceWait::Kind::None, 0.0,
                      Engine::current().clock().frameCount, false});
-  ++owner.runningSequences_;
+  owner.sequences_.push_back(id);
   resume(states_.size() - 1);
   return SequenceId{id};
 }
@@ -53,14 +53,24 @@ void SequenceRunner::resume(std::size_t index) {
   Component* owner = s.owner;
   s.child = childId;
   states_.push_back({child, owner, childId, parentId, 0, SequenceWait::Kind::None, 0.0, s.setFrame, false});
-  ++owner->runningSequences_;
+  owner->sequences_.push_back(childId);
   resume(states_.size() - 1);
+}
+
+void SequenceRunner::end(State& s) {
+  s.dead = true;
+  auto& owned = s.owner->sequences_;
+  // A component runs a handful at most: the newest are ended most often.
+  for (std::size_t i = owned.size(); i-- > 0;)
+    if (owned[i] == s.id) {
+      owned.erase(owned.begin() + std::ptrdiff_t(i));
+      return;
+    }
 }
 
 void SequenceRunner::finish(std::size_t index) {
   State& s = states_[index];
-  s.dead = true;
-  --s.owner->runningSequences_;
+  end(s);
   if (!s.parent) return;
   std::size_t parentIndex = indexOf(s.parent);
   if (parentIndex < states_.size() && !states_[parentIndex].dead &&
@@ -78,19 +88,15 @@ void SequenceRunner::stop(SequenceId id) {
   std::size_t index = indexOf(id.value);
   while (index < states_.size() && !states_[index].dead) {
     State& s = states_[index];
-    s.dead = true;
-    --s.owner->runningSequences_;
+    end(s);
     index = s.kind == SequenceWait::Kind::Child ? indexOf(s.child) : states_.size();
   }
 }
 
 void SequenceRunner::stopAll(Component& owner) {
-  for (auto& s : states_) {
-    if (owner.runningSequences_ == 0) return;
-    if (s.dead || s.owner != &owner) continue;
-    s.dead = true;
-    --owner.runningSequences_;
-  }
+  for (std::uint64_t id : owner.sequences_)
+    if (std::size_t index = indexOf(id); index < states_.size()) states_[index].dead = true;
+  owner.sequences_.clear();
 }
 
 bool SequenceRunner::isDue(const State& s, Phase phase, double gameTime, double realTime, long frame) const {

@@ -42,6 +42,8 @@ class SequenceRunner {
   std::size_t indexOf(std::uint64_t id) const;
   bool isDue(const State& s, Phase phase, double gameTime, double realTime, long frame) const;
   void finish(std::size_t index);
+  // Marks it stopped and takes it off its owner's list.
+  void end(State& s);
 
   std::vector<State> states_;
   std::uint64_t lastId_ = 0;

@@ -128,6 +128,33 @@ TEST_F(EngineTest, StoppingOneSequenceLeavesTheOthers) {
   EXPECT_EQ(engine.sequences().runningCount(), 0u);
 }
 
+TEST_F(EngineTest, SwitchingObjectsOffStopsTheirSequencesNestedOnesIncludedAndNoOthers) {
+  std::vector<Waiter*> waiters;
+  for (int i = 0; i < 4; ++i) {
+    Waiter& w = make("w" + std::to_string(i)).addComponent<Waiter>();
+    w.startSequence(w.gameWait(0.2));  // finishes before the switch-off
+    w.startSequence(w.outer());
+    waiters.push_back(&w);
+  }
+  seconds(0.3);  // every outer sequence now waits inside its first inner one
+  for (Waiter* w : waiters) w->done = false;
+  waiters[0]->object().setActive(false);
+  waiters[2]->object().setActive(false);
+  EXPECT_EQ(engine.sequences().runningCount(), 4u);  // the outer and inner of the two left on
+  seconds(1.0);
+  for (int i = 0; i < 4; ++i) {
+    const bool on = i % 2 == 1;
+    EXPECT_EQ(waiters[i]->steps, on ? 3 : 0) << i;
+    EXPECT_EQ(waiters[i]->done, on) << i;
+  }
+  // Switched back on, a component starts afresh.
+  waiters[0]->object().setActive(true);
+  waiters[0]->startSequence(waiters[0]->outer());
+  seconds(1.1);
+  EXPECT_EQ(waiters[0]->steps, 3);
+  EXPECT_EQ(engine.sequences().runningCount(), 0u);
+}
+
 TEST_F(EngineTest, StartingASequenceOnAnInactiveObjectIsRefused) {
   engine::Object& o = make("o");
   Waiter& w = o.addComponent<Waiter>();
