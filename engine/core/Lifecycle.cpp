@@ -38,7 +38,7 @@ void LifecycleRunner::activate(Object& root) {
 void LifecycleRunner::activateScene(Scene& scene) {
   scene.running_ = true;
   std::vector<Object*> objects;
-  for (auto& root : scene.roots_) collectActive(*root, objects);
+  for (Object& root : scene.roots_) collectActive(root, objects);
   for (auto& handle : inCreationOrder(objects))
     if (handle && handle->activeInHierarchy()) wakeAndEnable(*handle);
 }

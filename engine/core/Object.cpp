@@ -81,27 +81,24 @@ void Object::setParent(Object* parent, bool worldPositionStays) {
 }
 
 std::unique_ptr<Object> Object::detachChild(Object& child) {
-  auto it = std::find_if(children_.begin(), children_.end(), [&](auto& c) { return c.get() == &child; });
-  if (it == children_.end()) return nullptr;
-  auto owned = std::move(*it);
-  children_.erase(it);
-  owned->parent_ = nullptr;
+  auto owned = children_.take(child);
+  if (owned) owned->parent_ = nullptr;
   return owned;
 }
 
 void Object::adoptChild(std::unique_ptr<Object> child) {
   child->parent_ = this;
   if (child->scene_ != scene_) setSceneRecursive(*child, *scene_, [](Object& o, Scene& s) { o.scene_ = &s; });
-  children_.push_back(std::move(child));
+  children_.add(std::move(child));
 }
 
 Object* Object::find(std::string_view path) const {
   std::string_view head = path.substr(0, path.find('/'));
   std::string_view rest = head.size() < path.size() ? path.substr(head.size() + 1) : std::string_view{};
-  for (auto& c : children_) {
-    if (c->name_ != head) continue;
-    if (rest.empty()) return c.get();
-    if (Object* found = c->find(rest)) return found;
+  for (Object& c : children_) {
+    if (c.name_ != head) continue;
+    if (rest.empty()) return &c;
+    if (Object* found = c.find(rest)) return found;
   }
   return nullptr;
 }

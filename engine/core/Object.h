@@ -8,6 +8,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
+#include "engine/core/ObjectList.h"
 #include "engine/core/Transform.h"
 
 namespace engine {
@@ -65,7 +66,7 @@ class Object final : public Trackable {
   // makes it a root of its scene.
   void setParent(Object* parent, bool worldPositionStays = true);
   std::size_t childCount() const { return children_.size(); }
-  Object& child(std::size_t index) const { return *children_[index]; }
+  Object& child(std::size_t index) const { return children_[index]; }
   // Finds a descendant by a path of names separated by '/'.
   Object* find(std::string_view path) const;
   // Path from the scene root, names separated by '/'.
@@ -99,8 +100,8 @@ class Object final : public Trackable {
   T* getComponentInChildren(bool includeInactive = false) const {
     if (!includeInactive && !activeInHierarchy()) return nullptr;
     if (T* own = getComponent<T>()) return own;
-    for (auto& child : children_)
-      if (T* found = child->getComponentInChildren<T>(includeInactive)) return found;
+    for (Object& child : children_)
+      if (T* found = child.getComponentInChildren<T>(includeInactive)) return found;
     return nullptr;
   }
   template <class T>
@@ -137,6 +138,7 @@ class Object final : public Trackable {
 
  private:
   friend class Scene;
+  friend class ObjectList;
   friend class Component;
   friend class LifecycleRunner;
   friend class Templates;
@@ -163,7 +165,7 @@ class Object final : public Trackable {
   void collectInChildren(std::vector<T*>& out, bool includeInactive) const {
     if (!includeInactive && !activeInHierarchy()) return;
     for (auto* t : getComponents<T>()) out.push_back(t);
-    for (auto& child : children_) child->collectInChildren(out, includeInactive);
+    for (Object& child : children_) child.collectInChildren(out, includeInactive);
   }
 
   void attach(std::unique_ptr<Component> component, Cloner cloner, std::uint8_t stepMask);
@@ -179,7 +181,8 @@ class Object final : public Trackable {
   Scene* scene_;
   Object* parent_ = nullptr;
   Transform transform_;
-  std::vector<std::unique_ptr<Object>> children_;
+  ObjectList children_;
+  std::size_t listSlot_ = 0;  // where it sits in its parent's or scene's list
   std::vector<std::unique_ptr<Component>> components_;
   std::vector<Cloner> cloners_;
   std::vector<Operation> operations_;

@@ -16,29 +16,23 @@ Object& Scene::createObject(std::string name, Object* parent) {
   if (parent)
     parent->adoptChild(std::move(object));
   else
-    roots_.push_back(std::move(object));
+    roots_.add(std::move(object));
   return ref;
 }
 
 Object* Scene::find(std::string_view path) const {
   std::string_view head = path.substr(0, path.find('/'));
   std::string_view rest = head.size() < path.size() ? path.substr(head.size() + 1) : std::string_view{};
-  for (auto& r : roots_) {
-    if (r->name() != head) continue;
-    if (rest.empty()) return r.get();
-    if (Object* found = r->find(rest)) return found;
+  for (Object& r : roots_) {
+    if (r.name() != head) continue;
+    if (rest.empty()) return &r;
+    if (Object* found = r.find(rest)) return found;
   }
   return nullptr;
 }
 
-std::unique_ptr<Object> Scene::detachRoot(Object& object) {
-  auto it = std::find_if(roots_.begin(), roots_.end(), [&](auto& r) { return r.get() == &object; });
-  if (it == roots_.end()) return nullptr;
-  auto owned = std::move(*it);
-  roots_.erase(it);
-  return owned;
-}
+std::unique_ptr<Object> Scene::detachRoot(Object& object) { return roots_.take(object); }
 
-void Scene::adoptRoot(std::unique_ptr<Object> object) { roots_.push_back(std::move(object)); }
+void Scene::adoptRoot(std::unique_ptr<Object> object) { roots_.add(std::move(object)); }
 
 }  // namespace engine

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/ObjectList.h"
+
 namespace engine {
 
 class Object;
@@ -29,7 +31,7 @@ class Scene {
   // Creates an object as a root of this scene, or as a child of `parent`.
   Object& createObject(std::string name, Object* parent = nullptr);
   std::size_t rootCount() const { return roots_.size(); }
-  Object& root(std::size_t index) const { return *roots_[index]; }
+  Object& root(std::size_t index) const { return roots_[index]; }
   // Finds by a '/'-separated path starting at a root name.
   Object* find(std::string_view path) const;
 
@@ -48,7 +50,7 @@ class Scene {
   int buildIndex_;
   Kind kind_;
   bool running_ = false;
-  std::vector<std::unique_ptr<Object>> roots_;
+  ObjectList roots_;
 };
 
 }  // namespace engine

@@ -55,10 +55,10 @@ class TemplateCopier {
       copy->components_.push_back(std::move(component));
       copy->cloners_.push_back(cloner);
     }
-    for (auto& child : source.children_) {
-      auto childCopy = copyTree(*child, scene, context);
+    for (const Object& child : source.children_) {
+      auto childCopy = copyTree(child, scene, context);
       childCopy->parent_ = copy.get();
-      copy->children_.push_back(std::move(childCopy));
+      copy->children_.add(std::move(childCopy));
     }
     return copy;
   }

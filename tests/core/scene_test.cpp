@@ -1,3 +1,6 @@
+#include <string>
+#include <vector>
+
 #include "engine/core/Engine.h"
 #include "engine/core/Object.h"
 #include "engine/core/Templates.h"
@@ -14,6 +17,47 @@ class ScenesTest : public EngineTest {
     engine.scenes().registerScene("Big", 1, [](engine::Scene& s) { s.createObject("bigRoot"); });
   }
 };
+
+// The names of a parent's children (or, with no parent, the active scene's roots), by position.
+std::string order(const engine::Scene& scene, const engine::Object* parent) {
+  std::string names;
+  const std::size_t count = parent ? parent->childCount() : scene.rootCount();
+  for (std::size_t i = 0; i < count; ++i) names += (parent ? parent->child(i) : scene.root(i)).name();
+  return names;
+}
+
+TEST_F(EngineTest, ChildrenAndRootsKeepTheirOrderThroughRemovalsMovesAndDestruction) {
+  engine::Scene& scene = engine.scenes().activeScene();
+  engine::Object& elsewhere = make("Elsewhere");
+  for (bool nested : {false, true}) {
+    // The list under test: the scene's roots, or a fresh parent's children; moved-out objects go to the other.
+    engine::Object* under = nested ? &make("Parent") : nullptr;
+    engine::Object* away = nested ? nullptr : &elsewhere;
+    const std::string before = order(scene, under);
+    std::vector<engine::Object*> o;
+    for (char c : std::string("abcdef")) o.push_back(&make(std::string(1, c), under));
+    auto find = [&](const char* name) { return under ? under->find(name) : scene.find(name); };
+    // Several taken out before the list is read again, one of them put back at the end.
+    o[1]->setParent(away);
+    o[3]->setParent(away);
+    o[4]->setParent(away);
+    o[3]->setParent(under);
+    EXPECT_EQ(order(scene, under), before + "acfd") << nested;
+    engine::Object::destroy(o[0]);
+    engine::Object::destroy(o[5]);
+    frames(1);
+    EXPECT_EQ(order(scene, under), before + "cd") << nested;
+    make("g", under);
+    EXPECT_EQ(order(scene, under), before + "cdg") << nested;
+    // Walked by name rather than read by position, the list skips what was taken out.
+    o[2]->setParent(away);
+    EXPECT_EQ(find("c"), nullptr) << nested;
+    EXPECT_EQ(find("d"), o[3]) << nested;
+    o[3]->setParent(away);
+    o[2]->setParent(under);
+    EXPECT_EQ(order(scene, under), before + "gc") << nested;
+  }
+}
 
 TEST_F(ScenesTest, LoadByIndexAndReloadReplaceTheActiveScene) {
   engine.scenes().loadScene(1);
