@@ -168,7 +168,8 @@ void main() {
   colour = mix(colour, albedo * 1.2, clamp(glow, 0.0, 1.0));
   if (uOutdoors == 1) {
     float dist = length(vWorld - uEye);
-    float fog = 1.0 - exp(-pow(dist * uFogDensity, 1.5));
+    float thickness = dist * uFogDensity;
+    float fog = 1.0 - exp(-thickness * sqrt(thickness));  // thickness to the power 1.5
     vec3 haze = mix(uHorizon, uZenith, 0.15);
     colour = mix(colour, haze, clamp(fog, 0.0, 1.0));
   }
