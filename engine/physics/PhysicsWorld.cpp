@@ -168,7 +168,10 @@ PhysicsWorld::~PhysicsWorld() {
 PhysicsWorld& PhysicsWorld::current() { return Engine::current().system<PhysicsWorld>(); }
 
 void PhysicsWorld::physicsStep(float step) {
+  // The step itself files every awake object's box anew, so the sync need not.
+  stepping_ = true;
   syncTransforms();
+  stepping_ = false;
   for (auto& body : bodies_)
     if (body->inWorld) body->preStepVelocity = toGlm(body->body->getLinearVelocity());
   // One step of exactly `step`: the engine already runs a fixed-step loop, so Bullet must not add its own.
@@ -643,13 +646,15 @@ void PhysicsWorld::syncBody(BodyEntry& entry) {
       body.setInterpolationWorldTransform(pose);
       body.activate(true);
     }
-    bullet_->world.updateSingleAabb(&body);
+    refile(body);
     entry.written = pose;
   }
   if (entry.compound) {
     bool changed = false;
     btTransform inverse = pose.inverse();
     for (std::size_t i = 0; i < entry.solids.size(); ++i) {
+      // A collider on the body's own object sits where its centre puts it; a new centre rebuilds the body.
+      if (&entry.solids[i]->collider->object() == &rigidbody.object()) continue;
       btTransform childPose;
       if (!detail::shapePoseOf(*entry.solids[i]->collider, childPose)) continue;
       btTransform relative = inverse * childPose;
@@ -659,15 +664,20 @@ void PhysicsWorld::syncBody(BodyEntry& entry) {
     }
     if (changed) {
       entry.compound->recalculateLocalAabb();
-      bullet_->world.updateSingleAabb(&body);
+      refile(body);
     }
   }
 }
 
+void PhysicsWorld::refile(btCollisionObject& object) {
+  if (!stepping_ || !object.isActive()) bullet_->world.updateSingleAabb(&object);
+}
+
 bool PhysicsWorld::compoundChildMoved(const BodyEntry& entry) const {
   if (!entry.compound) return false;
+  const Object& own = entry.rigidbody->object();
   for (const ColliderEntry* solid : entry.solids)
-    if (solid->collider->transform().changedSince(entry.seen)) return true;
+    if (&solid->collider->object() != &own && solid->collider->transform().changedSince(entry.seen)) return true;
   return false;
 }
 
@@ -698,7 +708,7 @@ void PhysicsWorld::syncOwnObject(ColliderEntry& entry) {
   }
   object.setWorldTransform(pose);
   object.setInterpolationWorldTransform(pose);
-  bullet_->world.updateSingleAabb(&object);
+  refile(object);
   entry.pose = pose;
 }
 

@@ -119,6 +119,8 @@ class PhysicsWorld : public EngineSystem {
 
   void syncBody(detail::BodyEntry& body);
   bool compoundChildMoved(const detail::BodyEntry& body) const;
+  // Brings the object's broadphase box up to date with its pose, unless the step about to run does.
+  void refile(btCollisionObject& object);
   void syncOwnObject(detail::ColliderEntry& entry);
   void writeBack();
   void refreshSurfaces();
@@ -150,6 +152,7 @@ class PhysicsWorld : public EngineSystem {
   std::array<std::uint32_t, 32> layerMatrix_;
   glm::vec3 gravity_{0.0f, kDefaultGravity, 0.0f};
   bool structureDirty_ = false;
+  bool stepping_ = false;  // syncing for a step rather than for queries
   long syncedFrame_ = -1;
 };
 
