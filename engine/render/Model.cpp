@@ -13,6 +13,8 @@ glm::vec4 ModelTrack::sample(float time) const {
   if (time >= times.back()) return values[std::min(values.size(), times.size()) - 1];
   auto upper = std::upper_bound(times.begin(), times.end(), time);
   std::size_t hi = static_cast<std::size_t>(upper - times.begin());
+  // Only keys out of order (which loading refuses) find no later key here.
+  if (hi == 0 || hi >= std::min(values.size(), times.size())) return values[std::min(values.size(), times.size()) - 1];
   std::size_t lo = hi - 1;
   float span = times[hi] - times[lo];
   float t = span > 0.0f ? (time - times[lo]) / span : 0.0f;
@@ -33,6 +35,12 @@ glm::vec4 ModelTrack::sample(float time) const {
     return {q.x, q.y, q.z, q.w};
   }
   return glm::mix(values[lo], values[hi], t);
+}
+
+bool ModelTrack::keysInOrder() const {
+  for (std::size_t i = 0; i < times.size(); ++i)
+    if (!std::isfinite(times[i]) || (i > 0 && times[i] < times[i - 1])) return false;
+  return true;
 }
 
 void ModelTrack::prepare() {

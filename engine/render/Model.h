@@ -43,6 +43,8 @@ struct ModelTrack {
   std::vector<glm::vec4> values;
 
   glm::vec4 sample(float time) const;
+  // Key times finite and never going back, as glTF requires and sample() relies on.
+  bool keysInOrder() const;
   // Works out once, for a rotation track, what slerp needs between each pair of keys (the turn's angle
   // and its sine), which sampling would otherwise recompute for every node every frame. Samples are the
   // same, bit for bit. Call again after changing the keys.

@@ -203,6 +203,7 @@ ModelClip readClip(const tinygltf::Model& file, const tinygltf::Animation& sourc
     track.values = output.floats(width, "key values");
     if (track.times.empty() || track.values.size() != track.times.size())
       throw LoadError("animation " + source.name + " has keys that do not match their times");
+    if (!track.keysInOrder()) throw LoadError("animation " + source.name + " has key times out of order");
     for (glm::vec4& v : track.values) {
       if (track.property == ModelTrack::Property::Position) v = glm::vec4(mirror(glm::vec3(v)), 0.0f);
       if (track.property == ModelTrack::Property::Rotation) v = {v.x, -v.y, -v.z, v.w};

@@ -5,6 +5,9 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+
+#include <nlohmann/json.hpp>
 
 #include "engine/core/Object.h"
 #include "engine/platform/DataDirectory.h"
@@ -107,7 +110,19 @@ TEST_F(ModelTest, BrokenOrMissingFilesGiveAStandInAndSaySoByName) {
     "buffers": [{"byteLength": 36, "uri": "data:application/octet-stream;base64,AAAAAAAAAAAAAAAAAACAPwAAAAAAAAAAAAAAAAAAgD8AAAAA"}]})";
   std::ofstream(userModels() / "Empty.gltf") << R"({"asset": {"version": "2.0"}, "scene": 0, "scenes": [{"nodes": [0]}],
     "nodes": [{"name": "Nothing"}]})";
-  for (const char* name : {"Truncated", "Overrun", "Empty", "NoSuchModel"}) {
+  // A real model whose clip's key times go back once (sampling relies on their order).
+  {
+    fs::copy_file(engine::ModelLibrary::contentFile("Tree"), userModels() / "Unsorted.gltf");
+    const auto gltf = nlohmann::json::parse(std::ifstream(engine::ModelLibrary::contentFile("Tree")));
+    const auto& times = gltf["accessors"][gltf["animations"][0]["samplers"][0]["input"].get<int>()];
+    const auto& view = gltf["bufferViews"][times["bufferView"].get<int>()];
+    std::ifstream in(engine::ModelLibrary::contentFile("Tree").replace_extension(".bin"), std::ios::binary);
+    std::string bin((std::istreambuf_iterator<char>(in)), {});
+    const float back = -1.0f;
+    std::memcpy(&bin[view.value("byteOffset", 0) + times.value("byteOffset", 0) + 2 * sizeof(float)], &back, 4);
+    std::ofstream(userModels() / "Tree.bin", std::ios::binary) << bin;
+  }
+  for (const char* name : {"Truncated", "Overrun", "Empty", "Unsorted", "NoSuchModel"}) {
     SCOPED_TRACE(name);
     auto model = engine::ModelLibrary::get(name);
     ASSERT_TRUE(model);
