@@ -104,7 +104,7 @@ bool tileIsSound(const std::uint8_t* data, std::size_t size) {
     dtBVNode node;
     std::memcpy(&node, data + bvAt + i * sizeof(dtBVNode), sizeof node);
     // A leaf names its polygon; an inner node holds how far to skip past its subtree.
-    if (node.i >= 0 ? node.i >= header.polyCount : i - node.i > header.bvNodeCount) return false;
+    if (node.i >= 0 ? node.i >= header.polyCount : std::int64_t{i} - node.i > header.bvNodeCount) return false;
   }
   return true;
 }
@@ -152,24 +152,31 @@ std::vector<std::uint8_t> NavMeshCache::serialize(std::uint64_t key, const NavMe
 
 std::shared_ptr<NavMeshData> NavMeshCache::deserialize(std::span<const std::uint8_t> bytes, std::uint64_t key,
                                                        const NavMeshBuildSettings& settings, const char** problem) {
+  const std::optional<std::span<const std::uint8_t>> payload = CacheFile::unwrap(kind(), key, bytes, problem);
+  return payload ? readPayload(*payload, settings, problem) : nullptr;
+}
+
+std::shared_ptr<NavMeshData> NavMeshCache::readPayload(std::span<const std::uint8_t> payload,
+                                                       const NavMeshBuildSettings& settings, const char** problem) {
   auto refuse = [&](const char* why) {
     if (problem) *problem = why;
     return std::shared_ptr<NavMeshData>();
   };
-  const std::optional<std::span<const std::uint8_t>> payload = CacheFile::unwrap(kind(), key, bytes, problem);
-  if (!payload) return nullptr;
-
-  CacheFile::Reader in(*payload);
+  CacheFile::Reader in(payload);
   dtNavMeshParams params{};
   glm::vec3 boundsMin, boundsMax;
   std::uint32_t count = 0;
   if (!in.get(params.orig) || !in.get(params.tileWidth) || !in.get(params.tileHeight) || !in.get(params.maxTiles) ||
       !in.get(params.maxPolys) || !in.get(boundsMin) || !in.get(boundsMax) || !in.get(count))
     return refuse("truncated");
+  // The builder's shape: a power of two of tiles up to 4,096, and the rest of the 22 reference bits for
+  // the polygons of each (which also bounds what Detour allocates for the tile table).
+  int tileBits = 0;
+  while (tileBits < 12 && (1 << tileBits) < params.maxTiles) ++tileBits;
   if (!finite(params.orig, 3) || !(params.tileWidth > 0.0f) || !(params.tileHeight > 0.0f) ||
-      !std::isfinite(params.tileWidth) || !std::isfinite(params.tileHeight) || params.maxTiles < 1 ||
-      params.maxTiles > (1 << 22) || params.maxPolys < 1 || params.maxPolys > (1 << 22) ||
-      count > static_cast<std::uint32_t>(params.maxTiles) || !finite(&boundsMin.x, 3) || !finite(&boundsMax.x, 3))
+      !std::isfinite(params.tileWidth) || !std::isfinite(params.tileHeight) || params.maxTiles != (1 << tileBits) ||
+      params.maxPolys != (1 << (22 - tileBits)) || count > static_cast<std::uint32_t>(params.maxTiles) ||
+      !finite(&boundsMin.x, 3) || !finite(&boundsMax.x, 3))
     return refuse("mesh parameters out of range");
 
   dtNavMesh* mesh = dtAllocNavMesh();

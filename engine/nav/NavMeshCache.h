@@ -35,6 +35,10 @@ class NavMeshCache {
   static std::vector<std::uint8_t> serialize(std::uint64_t key, const NavMeshData& mesh);
   static std::shared_ptr<NavMeshData> deserialize(std::span<const std::uint8_t> bytes, std::uint64_t key,
                                                   const NavMeshBuildSettings& settings, const char** problem = nullptr);
+  // The mesh in a payload whose header checked out: its own checks, for bytes that came through whole but
+  // were not made by serialize().
+  static std::shared_ptr<NavMeshData> readPayload(std::span<const std::uint8_t> payload,
+                                                  const NavMeshBuildSettings& settings, const char** problem = nullptr);
 
  private:
   std::filesystem::path directory_;

@@ -109,6 +109,7 @@ class CacheFile {
       return true;
     }
     bool atEnd() const { return at_ == bytes_.size(); }
+    std::size_t left() const { return bytes_.size() - at_; }
 
    private:
     std::span<const std::uint8_t> bytes_;

@@ -111,22 +111,27 @@ std::vector<std::uint8_t> ModelCache::serialize(std::uint64_t key, const Model& 
 
 std::shared_ptr<Model> ModelCache::deserialize(std::span<const std::uint8_t> file, std::uint64_t key,
                                                const char** problem) {
+  const auto payload = CacheFile::unwrap(kind(), key, file, problem);
+  return payload ? readPayload(*payload, problem) : nullptr;
+}
+
+std::shared_ptr<Model> ModelCache::readPayload(std::span<const std::uint8_t> bytes, const char** problem) {
   auto refuse = [&](const char* why) {
     if (problem) *problem = why;
     return std::shared_ptr<Model>();
   };
-  const auto payload = CacheFile::unwrap(kind(), key, file, problem);
-  if (!payload) return nullptr;
-  CacheFile::Reader in(*payload);
+  CacheFile::Reader in(bytes);
   auto model = std::make_shared<Model>();
-  // Counts are checked against what is left before anything is made of them.
+  // Counts are checked against what is left (each element takes at least its fixed fields) before anything
+  // is made of them.
+  constexpr std::size_t kMaterialBytes = 28, kNodeBytes = 53, kClipBytes = 12, kTrackBytes = 13;
   std::uint32_t count = 0;
-  if (!in.get(count) || count > payload->size()) return refuse("truncated");
+  if (!in.get(count) || count > in.left() / kMaterialBytes) return refuse("truncated");
   model->materials.resize(count);
   for (ModelMaterial& m : model->materials)
     if (!in.getString(m.name) || !in.get(m.colour) || !in.get(m.emission) || !in.getString(m.pattern))
       return refuse("truncated");
-  if (!in.get(count) || count > payload->size()) return refuse("truncated");
+  if (!in.get(count) || count > in.left() / kNodeBytes) return refuse("truncated");
   model->nodes.resize(count);
   for (std::size_t i = 0; i < model->nodes.size(); ++i) {
     ModelNode& n = model->nodes[i];
@@ -151,10 +156,10 @@ std::shared_ptr<Model> ModelCache::deserialize(std::span<const std::uint8_t> fil
       return refuse("a mesh is malformed");
     n.mesh = std::move(mesh);
   }
-  if (!in.get(count) || count > payload->size()) return refuse("truncated");
+  if (!in.get(count) || count > in.left() / kClipBytes) return refuse("truncated");
   model->clips.resize(count);
   for (ModelClip& c : model->clips) {
-    if (!in.getString(c.name) || !in.get(c.length) || !in.get(count) || count > payload->size())
+    if (!in.getString(c.name) || !in.get(c.length) || !in.get(count) || count > in.left() / kTrackBytes)
       return refuse("truncated");
     c.tracks.resize(count);
     for (ModelTrack& t : c.tracks) {
@@ -162,7 +167,7 @@ std::shared_ptr<Model> ModelCache::deserialize(std::span<const std::uint8_t> fil
       if (!in.get(t.node) || !in.get(property) || !in.getVector(t.times) || !in.getVector(t.values))
         return refuse("truncated");
       if (property > static_cast<std::uint8_t>(ModelTrack::Property::Scale) || t.times.empty() ||
-          t.values.size() != t.times.size())
+          t.values.size() != t.times.size() || !t.keysInOrder())
         return refuse("a clip is malformed");
       t.property = static_cast<ModelTrack::Property>(property);
       t.prepare();

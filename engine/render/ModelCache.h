@@ -32,6 +32,9 @@ class ModelCache {
   static std::vector<std::uint8_t> serialize(std::uint64_t key, const Model& model);
   static std::shared_ptr<Model> deserialize(std::span<const std::uint8_t> file, std::uint64_t key,
                                             const char** problem = nullptr);
+  // The model in a payload whose header checked out: its own checks, for bytes that came through whole
+  // but were not made by serialize().
+  static std::shared_ptr<Model> readPayload(std::span<const std::uint8_t> payload, const char** problem = nullptr);
 
  private:
   std::filesystem::path directory_;

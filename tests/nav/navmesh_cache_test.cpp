@@ -1,10 +1,13 @@
 #include <DetourNavMesh.h>
 #include <DetourNavMeshQuery.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -12,10 +15,10 @@
 
 #include "engine/core/Log.h"
 #include "engine/nav/NavMesh.h"
-#include "engine/platform/CacheFile.h"
 #include "engine/nav/NavMeshCache.h"
 #include "engine/nav/NavMeshGeometry.h"
 #include "engine/nav/NavigationSystem.h"
+#include "engine/platform/CacheFile.h"
 #include "tests/support/EngineFixture.h"
 #include "tests/support/TempDir.h"
 
@@ -219,6 +222,53 @@ TEST_F(NavMeshCacheTest, OnlyTheNewestFilesAreKeptAndNothingElseIsTouched) {
   EXPECT_TRUE(fs::exists(dir.path() / ("navmesh-" + std::to_string(1000 + NavMeshCache::kKeptFiles + 4) + ".cache")));
   // The one just stored is among those kept.
   EXPECT_EQ(freshSystem()->meshFor(walledYard())->polygonCount(), mesh->polygonCount());
+}
+
+// Bytes that came through whole (the checksum matched) but were never written by the game: every kind of
+// damage is refused with a reason or gives a mesh that answers queries; nothing reads out of bounds (the
+// sanitizer build runs this too).
+TEST_F(NavMeshCacheTest, MangledPayloadsAreRefusedOrGiveAUsableMesh) {
+  auto built = freshSystem()->meshFor(walledYard());
+  const Bytes file = NavMeshCache::serialize(1, *built);
+  const Bytes payload(file.begin() + engine::CacheFile::kHeaderBytes, file.end());
+  ASSERT_TRUE(NavMeshCache::readPayload(payload, smallTiles()));
+  std::mt19937 random(20261224);
+  const auto pick = [&](std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(random); };
+  const std::int32_t extremes[] = {0, -1, 1, 0x7fffffff, std::numeric_limits<std::int32_t>::min(), 4096, 65535};
+  int refused = 0, accepted = 0;
+  for (int i = 0; i < 1500; ++i) {
+    Bytes b = payload;
+    switch (i % 4) {
+      case 0:  // a few bytes changed anywhere
+        for (int k = 0; k < 1 + static_cast<int>(pick(4)); ++k)
+          b[pick(b.size())] ^= static_cast<std::uint8_t>(1 + pick(255));
+        break;
+      case 1: {  // a word set to an extreme (counts, sizes, indices)
+        const std::int32_t v = extremes[pick(std::size(extremes))];
+        std::memcpy(&b[pick(b.size() / 4) * 4], &v, sizeof v);
+        break;
+      }
+      case 2:  // cut short
+        b.resize(pick(b.size()));
+        break;
+      default:  // a stretch copied over another
+        const std::size_t from = pick(b.size()), to = pick(b.size());
+        const std::size_t n = std::min({pick(256) + 1, b.size() - from, b.size() - to});
+        std::memmove(&b[to], &b[from], n);
+    }
+    const char* problem = nullptr;
+    auto mesh = NavMeshCache::readPayload(b, smallTiles(), &problem);
+    if (!mesh) {
+      ++refused;
+      EXPECT_TRUE(problem && *problem) << "refused without a reason (case " << i << ")";
+      continue;
+    }
+    ++accepted;
+    pathCorners(*mesh);
+    mesh->samplePosition({5, 0, 5}, 3.0f, engine::NavMesh::kAllAreas);
+  }
+  EXPECT_GT(refused, 500);
+  EXPECT_GT(accepted, 0) << "changes the checks cannot see (a vertex moved a little) still load";
 }
 
 }  // namespace

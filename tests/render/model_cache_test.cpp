@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
+#include <random>
 
 #include "engine/core/Log.h"
 #include "engine/platform/CacheFile.h"
@@ -191,6 +193,11 @@ TEST_F(ModelCacheTest, AModelTheLoaderCouldNotHaveMadeIsRefused) {
       {"a parent after its child", [](engine::Model& m) { m.nodes[0].parent = 1; }, "a node is malformed"},
       {"a missing material", [](engine::Model& m) { m.nodes[1].material = 4; }, "a node is malformed"},
       {"keys without times", [](engine::Model& m) { m.clips[0].tracks[0].times.pop_back(); }, "a clip is malformed"},
+      {"key times going back",
+       [](engine::Model& m) {
+         m.clips[0].tracks[0].times = {1.0f, 0.0f};
+       },
+       "a clip is malformed"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -200,6 +207,46 @@ TEST_F(ModelCacheTest, AModelTheLoaderCouldNotHaveMadeIsRefused) {
     EXPECT_FALSE(ModelCache::deserialize(ModelCache::serialize(3, m), 3, &problem));
     EXPECT_STREQ(problem, c.reason);
   }
+}
+
+// Bytes that came through whole but were never written by the game: refused with a reason, or a model
+// whose parts and clips can be used; nothing reads out of bounds (the sanitizer build runs this too).
+TEST_F(ModelCacheTest, MangledPayloadsAreRefusedOrGiveAUsableModel) {
+  std::string error;
+  auto robot = engine::ModelLoader::load(engine::ModelLibrary::contentFile("Robot"), &error);
+  ASSERT_TRUE(robot) << error;
+  const Bytes file = ModelCache::serialize(1, *robot);
+  const Bytes payload(file.begin() + engine::CacheFile::kHeaderBytes, file.end());
+  std::mt19937 random(1224);
+  const auto pick = [&](std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(random); };
+  const std::int32_t extremes[] = {0, -1, 1, 0x7fffffff, std::numeric_limits<std::int32_t>::min(), 1000000};
+  int refused = 0, accepted = 0;
+  for (int i = 0; i < 1500; ++i) {
+    Bytes b = payload;
+    if (i % 3 == 0) {
+      for (int k = 0; k < 1 + static_cast<int>(pick(4)); ++k)
+        b[pick(b.size())] ^= static_cast<std::uint8_t>(1 + pick(255));
+    } else if (i % 3 == 1) {
+      const std::int32_t v = extremes[pick(std::size(extremes))];
+      std::memcpy(&b[pick(b.size() - 4)], &v, sizeof v);
+    } else {
+      b.resize(pick(b.size()));
+    }
+    const char* problem = nullptr;
+    auto model = ModelCache::readPayload(b, &problem);
+    if (!model) {
+      ++refused;
+      EXPECT_TRUE(problem && *problem) << "refused without a reason (case " << i << ")";
+      continue;
+    }
+    ++accepted;
+    for (const engine::ModelNode& n : model->nodes)
+      if (n.mesh) n.mesh->bounds();
+    for (const engine::ModelClip& c : model->clips)
+      for (const engine::ModelTrack& t : c.tracks) t.sample(c.length * 0.5f);
+  }
+  EXPECT_GT(refused, 500);
+  EXPECT_GT(accepted, 0);
 }
 
 }  // namespace
