@@ -310,13 +310,22 @@ TEST_F(ScreenshotTest, AWreckBurnsOnAsItsWreckModel) {
   Box around{std::max(0, at.x - 160), std::max(0, at.y - 200), std::min(shot.width(), at.x + 160),
              std::min(shot.height(), at.y + 80)};
   EXPECT_GT(shareShownBy(*wreck.find("Model"), around, shot), 0.03);
-  int warm = 0;
-  for (int y = around.y0; y < around.y1; ++y)
-    for (int x = around.x0; x < around.x1; ++x) {
-      auto p = shot.pixel(x, y);
-      if (p.r > 200 && p.r > p.b + 60) ++warm;
-    }
-  EXPECT_GT(warm, 150) << "no flames on the wreck";
+  // Its flames: bright warm pixels that go when its fire is put out. How many there are depends on the
+  // particles' dice, so the check is against the same view without them.
+  auto warm = [&](const engine::Bitmap& b) {
+    int n = 0;
+    for (int y = around.y0; y < around.y1; ++y)
+      for (int x = around.x0; x < around.x1; ++x) {
+        auto p = b.pixel(x, y);
+        if (p.r > 200 && p.g > 110 && p.b + 80 < p.r) ++n;  // orange to yellow, not a red lamp
+      }
+    return n;
+  };
+  engine::Object& fire = *wreck.find("Explosion");
+  fire.setActive(false);
+  const int unlit = warm(picture());
+  fire.setActive(true);
+  EXPECT_GT(warm(shot), std::max(15, 3 * unlit)) << "no flames on the wreck";
 }
 
 TEST_F(ScreenshotTest, TheJetSkimmingTheLakeThrowsUpSpray) {
