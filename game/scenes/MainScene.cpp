@@ -44,6 +44,7 @@
 #include "game/player/ThirdPersonOrbitCamBasic.h"
 #include "game/scenes/FormCameraLink.h"
 #include "game/scenes/FormWeapons.h"
+#include "game/scenes/CurrentFormTint.h"
 #include "game/scenes/Effects.h"
 #include "game/scenes/TransformationRig.h"
 #include "game/scenes/Water.h"
@@ -66,6 +67,8 @@ namespace {
 
 // Dark and see-through: white icons and captions read over the bright sky and the pale streets alike.
 constexpr glm::vec4 kControl{0.06f, 0.08f, 0.14f, 0.5f};
+// The switch of the form in play.
+constexpr glm::vec4 kCurrentForm{0.20f, 0.45f, 0.85f, 0.8f};
 constexpr glm::vec4 kHand{1.0f, 0.85f, 0.6f, 1.0f};
 
 // Paint colours of the character's appearances, in the order the store offers them ("setTexture").
@@ -236,6 +239,10 @@ Controls buildControls(engine::Scene& scene) {
         .setRaycastTarget(false);
     widgets::localizedLabel(button.object(), "Caption", {0.0f, -27.0f}, {120.0f, 24.0f},
                             std::string("form_") + kForms[form].name, 16);
+    auto& tint = button.object().addComponent<CurrentFormTint>();
+    tint.form = form;
+    tint.other = kControl;
+    tint.inPlay = kCurrentForm;
     c.switchButtons[form] = &button.object();
   }
 

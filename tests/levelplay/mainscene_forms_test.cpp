@@ -11,6 +11,7 @@
 #include "engine/ui/Text.h"
 #include "engine/platform/Prefs.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Localization.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiInput.h"
@@ -283,5 +284,19 @@ TEST_F(MainSceneFormsTest, TheTutorialPointsAtEachControlInTurnAndAtNothingElse)
         << controls[step];
     click("btnTutorialNext");
     frames(1);
+  }
+}
+
+TEST_F(MainSceneFormsTest, TheSwitchOfTheFormInPlayStandsOutFromTheOthers) {
+  startPlay();
+  const char* const switches[] = {"btnSwitchRobot", "btnSwitchJet", "btnSwitchDragon"};
+  for (int current : {0, 1}) {
+    if (GameManager::ins->C_Player != current) GameManager::ins->ActivePlayer(current);
+    frames(2);
+    auto colour = [&](int form) {
+      return engine::UiInput::findObject(switches[form])->getComponent<engine::Image>()->colour();
+    };
+    for (int other = 0; other < 3; ++other)
+      if (other != current) EXPECT_NE(colour(other), colour(current)) << "form " << current << " vs " << other;
   }
 }
