@@ -14,7 +14,7 @@ void ObjectList::add(std::unique_ptr<Object> object) {
 std::unique_ptr<Object> ObjectList::take(Object& object) {
   const std::size_t slot = object.listSlot_;
   if (slot >= slots_.size() || slots_[slot].get() != &object) return nullptr;
-  ++gaps_;
+  if (gaps_++ == 0 || slot < firstGap_) firstGap_ = slot;
   return std::move(slots_[slot]);
 }
 
@@ -27,11 +27,13 @@ void ObjectList::clear() {
 }
 
 void ObjectList::closeGaps() const {
-  std::size_t kept = 0;
-  for (std::size_t i = 0; i < slots_.size(); ++i) {
+  std::size_t kept = firstGap_;
+  for (std::size_t i = firstGap_; i < slots_.size(); ++i) {
     if (!slots_[i]) continue;
-    if (i != kept) slots_[kept] = std::move(slots_[i]);
-    slots_[kept]->listSlot_ = kept;
+    if (i != kept) {
+      slots_[kept] = std::move(slots_[i]);
+      slots_[kept]->listSlot_ = kept;
+    }
     ++kept;
   }
   slots_.resize(kept);

@@ -69,6 +69,7 @@ class ObjectList {
 
   mutable std::vector<std::unique_ptr<Object>> slots_;
   mutable std::size_t gaps_ = 0;
+  mutable std::size_t firstGap_ = 0;  // nothing before it moves when the gaps close
 };
 
 }  // namespace engine

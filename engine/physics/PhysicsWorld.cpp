@@ -85,8 +85,23 @@ bool BulletScene::PairFilter::needBroadphaseCollision(btBroadphaseProxy* a, btBr
   if (!(a->m_collisionFilterGroup & b->m_collisionFilterMask) ||
       !(b->m_collisionFilterGroup & a->m_collisionFilterMask))
     return false;
-  return world->shouldPair(static_cast<const btCollisionObject*>(a->m_clientObject),
-                           static_cast<const btCollisionObject*>(b->m_clientObject));
+  const auto* objectA = static_cast<const btCollisionObject*>(a->m_clientObject);
+  const auto* objectB = static_cast<const btCollisionObject*>(b->m_clientObject);
+  // The motion rule, read first from the objects themselves (never allowing more than the full rule
+  // below): an enemy that moves meets the ground each time it is refiled, and the entries behind such a
+  // pair are then never looked at. A kinematic body also carries Bullet's static flag (it has no mass).
+  auto simulated = [](const btCollisionObject& o) {
+    return o.getUserIndex() == kBodyTag && !(o.getCollisionFlags() & btCollisionObject::CF_KINEMATIC_OBJECT);
+  };
+  auto scenery = [](const btCollisionObject& o) {
+    return o.getUserIndex() == kColliderTag && !(o.getCollisionFlags() & btCollisionObject::CF_KINEMATIC_OBJECT);
+  };
+  if ((objectA->getCollisionFlags() | objectB->getCollisionFlags()) & btCollisionObject::CF_NO_CONTACT_RESPONSE) {
+    if (scenery(*objectA) && scenery(*objectB)) return false;
+  } else if (!simulated(*objectA) && !simulated(*objectB)) {
+    return false;
+  }
+  return world->shouldPair(objectA, objectB);
 }
 
 bool BulletScene::Dispatcher::needsCollision(const btCollisionObject* a, const btCollisionObject* b) {
