@@ -296,7 +296,9 @@ TEST_F(MainSceneFormsTest, TheSwitchOfTheFormInPlayStandsOutFromTheOthers) {
     auto colour = [&](int form) {
       return engine::UiInput::findObject(switches[form])->getComponent<engine::Image>()->colour();
     };
-    for (int other = 0; other < 3; ++other)
-      if (other != current) EXPECT_NE(colour(other), colour(current)) << "form " << current << " vs " << other;
+    for (int other = 0; other < 3; ++other) {
+      if (other == current) continue;
+      EXPECT_NE(colour(other), colour(current)) << "form " << current << " vs " << other;
+    }
   }
 }
