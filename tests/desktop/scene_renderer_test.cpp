@@ -15,27 +15,18 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ModelInstance.h"
 #include "engine/render/Sky.h"
-#include "tests/desktop/VirtualDisplay.h"
+#include "tests/desktop/WindowFixture.h"
 #include "tests/support/EngineFixture.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
 
 namespace {
 
 using mechshift::app::DesktopFrontEnd;
-using mechshift::app::DesktopOptions;
 
-class SceneRendererTest : public mechshift::testing::EngineTest {
+class SceneRendererTest : public mechshift::testing::WindowFixture {
  protected:
   void SetUp() override {
-#if defined(__SANITIZE_ADDRESS__)
-    __lsan_disable();
-#endif
-    std::string why;
-    if (!mechshift::testing::VirtualDisplay::ensure(&why)) GTEST_SKIP() << "no display: " << why;
-    if (!frontEnd.open(DesktopOptions{}, &why)) GTEST_SKIP() << "no window: " << why;
+    WindowFixture::SetUp();
+    if (IsSkipped()) return;
     frontEnd.syncScreenSize();
     engine::Prefs::close();  // the graphics settings start at their defaults
 
@@ -49,9 +40,7 @@ class SceneRendererTest : public mechshift::testing::EngineTest {
   }
   void TearDown() override {
     engine::Prefs::close();
-#if defined(__SANITIZE_ADDRESS__)
-    __lsan_enable();
-#endif
+    WindowFixture::TearDown();
   }
 
   engine::Object& solid(const std::string& name, engine::Mesh mesh, glm::vec3 at, glm::vec4 colour,
@@ -82,8 +71,6 @@ class SceneRendererTest : public mechshift::testing::EngineTest {
     return shot.pixel(static_cast<int>(p.x), shot.height() - 1 - static_cast<int>(p.y));
   }
   static int brightness(engine::Bitmap::Rgba p) { return p.r + p.g + p.b; }
-
-  DesktopFrontEnd frontEnd;
 };
 
 TEST_F(SceneRendererTest, MergedSmallMeshesKeepTheirColoursAndFrontsBesideMeshesDrawnAlone) {

@@ -26,41 +26,25 @@
 #include "game/levelplay/GameManager.h"
 #include "game/player/HealthController.h"
 #include "game/scenes/GameScenes.h"
-#include "tests/desktop/VirtualDisplay.h"
+#include "tests/desktop/WindowFixture.h"
 #include "tests/support/EngineFixture.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
 
 namespace {
 
 using mechshift::GameManager;
 using mechshift::app::DesktopFrontEnd;
-using mechshift::app::DesktopOptions;
 
 struct Box {
   int x0, y0, x1, y1;  // pixels, rows from the top, half-open
 };
 
-class ScreenshotTest : public mechshift::testing::EngineTest {
+class ScreenshotTest : public mechshift::testing::WindowFixture {
  protected:
   void SetUp() override {
-#if defined(__SANITIZE_ADDRESS__)
-    __lsan_disable();
-#endif
-    std::string why;
-    if (!mechshift::testing::VirtualDisplay::ensure(&why)) GTEST_SKIP() << "no display: " << why;
-    if (!frontEnd.open(DesktopOptions{}, &why)) GTEST_SKIP() << "no window: " << why;
+    WindowFixture::SetUp();
+    if (IsSkipped()) return;
     engine::Prefs::close();
-    GameManager::countLevelFail = 0;
-    engine::Localization::setLanguage("en");
-    mechshift::registerGameScenes(engine);
-  }
-  void TearDown() override {
-#if defined(__SANITIZE_ADDRESS__)
-    __lsan_enable();
-#endif
+    registerGame();
   }
 
   void load(const std::string& scene, int warmUp = 20) {
@@ -140,8 +124,6 @@ class ScreenshotTest : public mechshift::testing::EngineTest {
     click("btnOk");
     step(30);
   }
-
-  DesktopFrontEnd frontEnd;
 };
 
 TEST_F(ScreenshotTest, MainMenuShowsItsButtonsOnItsBackground) {

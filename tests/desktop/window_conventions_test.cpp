@@ -18,38 +18,29 @@
 #include "game/scenes/GameScenes.h"
 #include "game/scenes/MenuNavigator.h"
 #include "game/settings/GameSettings.h"
-#include "tests/desktop/VirtualDisplay.h"
+#include "tests/desktop/WindowFixture.h"
 #include "tests/support/EngineFixture.h"
 #include "tests/support/TempDir.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
 
 namespace {
 
 using mechshift::GameSettings;
 using mechshift::app::DesktopFrontEnd;
-using mechshift::app::DesktopOptions;
 
-class WindowConventionsTest : public mechshift::testing::EngineTest {
+class WindowConventionsTest : public mechshift::testing::WindowFixture {
  protected:
-  void SetUp() override {
-#if defined(__SANITIZE_ADDRESS__)
-    __lsan_disable();  // the display server's client library keeps its allocations (see window_test)
-#endif
-    std::string why;
-    if (!mechshift::testing::VirtualDisplay::ensure(&why)) GTEST_SKIP() << "no display: " << why;
+  void beforeWindowOpens() override {
     engine::Prefs::open(data.path());
     engine::Localization::setLanguage("en");
-    if (!frontEnd.open(DesktopOptions{}, &why)) GTEST_SKIP() << "no window: " << why;
+  }
+  void SetUp() override {
+    WindowFixture::SetUp();
+    if (IsSkipped()) return;
     mechshift::registerGameScenes(engine);
   }
   void TearDown() override {
     engine::Prefs::close();
-#if defined(__SANITIZE_ADDRESS__)
-    __lsan_enable();
-#endif
+    WindowFixture::TearDown();
   }
 
   // Frames as the desktop loop plays them: window events first, then the game step.
@@ -103,7 +94,6 @@ class WindowConventionsTest : public mechshift::testing::EngineTest {
   }
 
   mechshift::testing::TempDir data;
-  DesktopFrontEnd frontEnd;
 };
 
 TEST_F(WindowConventionsTest, LosingFocusDuringPlayPausesWithThePausePanelButMenusJustIdle) {

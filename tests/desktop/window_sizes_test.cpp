@@ -32,19 +32,14 @@
 #include "game/levelplay/GameManager.h"
 #include "game/levelplay/UIManager.h"
 #include "game/scenes/GameScenes.h"
-#include "tests/desktop/VirtualDisplay.h"
+#include "tests/desktop/WindowFixture.h"
 #include "tests/support/EngineFixture.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
 
 namespace {
 
 using engine::UiRect;
 using mechshift::GameManager;
 using mechshift::app::DesktopFrontEnd;
-using mechshift::app::DesktopOptions;
 
 struct WindowSize {
   int width, height;
@@ -78,26 +73,15 @@ bool drawn(const engine::Object& object) {
   return true;
 }
 
-class WindowSizesTest : public mechshift::testing::EngineTest {
+class WindowSizesTest : public mechshift::testing::WindowFixture {
  protected:
   void SetUp() override {
-#if defined(__SANITIZE_ADDRESS__)
-    __lsan_disable();
-#endif
-    std::string why;
-    if (!mechshift::testing::VirtualDisplay::ensure(&why)) GTEST_SKIP() << "no display: " << why;
-    if (!frontEnd.open(DesktopOptions{}, &why)) GTEST_SKIP() << "no window: " << why;
+    WindowFixture::SetUp();
+    if (IsSkipped()) return;
     font = mechshift::app::FontFace::load(mechshift::app::FontFace::defaultPath());
     ASSERT_TRUE(font);
     engine::Prefs::close();
-    GameManager::countLevelFail = 0;
-    engine::Localization::setLanguage("en");
-    mechshift::registerGameScenes(engine);
-  }
-  void TearDown() override {
-#if defined(__SANITIZE_ADDRESS__)
-    __lsan_enable();
-#endif
+    registerGame();
   }
 
   // Resizes the window as a player would and lets the game take in the new size.
@@ -226,7 +210,6 @@ class WindowSizesTest : public mechshift::testing::EngineTest {
     }
   }
 
-  DesktopFrontEnd frontEnd;
   std::unique_ptr<mechshift::app::FontFace> font;
 };
 

@@ -22,13 +22,9 @@
 #include "engine/ui/UiInput.h"
 #include "engine/ui/UiScreen.h"
 #include "game/scenes/GameScenes.h"
-#include "tests/desktop/VirtualDisplay.h"
+#include "tests/desktop/WindowFixture.h"
 #include "tests/support/EngineFixture.h"
 #include "tests/ui/ui_scene.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
 
 namespace {
 
@@ -57,26 +53,8 @@ std::string show(Rgba p) {
   return "(" + std::to_string(p.r) + ", " + std::to_string(p.g) + ", " + std::to_string(p.b) + ")";
 }
 
-class WindowTest : public mechshift::testing::EngineTest {
+class WindowTest : public mechshift::testing::WindowFixture {
  protected:
-  void SetUp() override {
-    // The session bus and the GL driver keep allocations for the life of the process (some made on first
-    // use of a drawing path); the leak checker cannot tell them from ours. What the window tests drive of
-    // our own is leak-checked by the tests without a window.
-#if defined(__SANITIZE_ADDRESS__)
-    __lsan_disable();
-#endif
-    std::string why;
-    if (!mechshift::testing::VirtualDisplay::ensure(&why)) GTEST_SKIP() << "no display: " << why;
-    if (!frontEnd.open(DesktopOptions{}, &why)) GTEST_SKIP() << "no window: " << why;
-  }
-
-  void TearDown() override {
-#if defined(__SANITIZE_ADDRESS__)
-    __lsan_enable();
-#endif
-  }
-
   // One frame as the desktop loop plays it, drawn but not yet shown.
   engine::Bitmap frame() {
     frontEnd.pollEvents();
@@ -113,8 +91,6 @@ class WindowTest : public mechshift::testing::EngineTest {
     object.addComponent<engine::MeshRenderer>(mesh, material);
     return object;
   }
-
-  DesktopFrontEnd frontEnd;
 };
 
 TEST_F(WindowTest, DrawsLitMeshesAtTheirProjectionAndTheUiOnTop) {
@@ -151,7 +127,8 @@ TEST_F(WindowTest, DrawsLitMeshesAtTheirProjectionAndTheUiOnTop) {
   EXPECT_TRUE(near(at(shot, {button.min.x + 8.0f, button.center().y}), {1.0f, 0.8f, 0.0f, 1.0f}));
   EXPECT_TRUE(near(at(shot, button.min - glm::vec2(3.0f)), kBackground));
   // Plain images are drawn as rounded panels: the very corner is cut away.
-  EXPECT_TRUE(near(at(shot, button.min + glm::vec2(1.0f)), kBackground)) << show(at(shot, button.min + glm::vec2(1.0f)));
+  EXPECT_TRUE(near(at(shot, button.min + glm::vec2(1.0f)), kBackground))
+      << show(at(shot, button.min + glm::vec2(1.0f)));
 
   engine::UiRect bar = gauge.screenBounds();
   glm::vec2 leftQuarter{bar.min.x + bar.width() * 0.25f, bar.center().y};
