@@ -17,6 +17,7 @@ inline constexpr int kNavigation = 30;   // afterUpdate: agents move before anim
 inline constexpr int kAnimation = 40;    // afterUpdate
 inline constexpr int kRender = 50;
 inline constexpr int kUiScreen = 60;
+inline constexpr int kCanvases = 61;    // no hooks: the canvases the UI walks
 inline constexpr int kAudio = 70;        // render: hands what the sources started to the sound output
 inline constexpr int kAudioClips = 71;   // no hooks: the sound library
 inline constexpr int kGame = 100;

@@ -72,6 +72,9 @@ class Object final : public Trackable {
   // Path from the scene root, names separated by '/'.
   std::string path() const;
   Object& root();
+  // Its place among its siblings (or its scene's roots): a later sibling has a larger number. Numbers may
+  // skip, so they order siblings without counting them.
+  std::size_t siblingOrder() const { return listSlot_; }
 
   template <class T, class... Args>
   T& addComponent(Args&&... args) {

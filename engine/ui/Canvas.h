@@ -14,6 +14,8 @@ class Canvas : public Component {
   bool overrideSorting() const { return overrideSorting_; }
   void setOverrideSorting(bool value) { overrideSorting_ = value; }
 
+  void awake() override;
+
  private:
   int sortOrder_ = 0;
   bool overrideSorting_ = false;

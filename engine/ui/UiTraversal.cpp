@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "engine/core/Engine.h"
 #include "engine/core/Object.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasRegistry.h"
 #include "engine/ui/RaycastTarget.h"
 #include "engine/ui/RectTransform.h"
 
@@ -34,8 +34,7 @@ bool blocks(const Object& object) {
 
 std::vector<UiElement> UiTraversal::drawOrder() {
   std::vector<UiElement> out;
-  for (Scene* scene : Engine::current().scenes().runningScenes())
-    for (std::size_t i = 0; i < scene->rootCount(); ++i) collect(scene->root(i), nullptr, 0, out);
+  for (Canvas* canvas : CanvasRegistry::get().outermost()) collect(canvas->object(), nullptr, 0, out);
   std::stable_sort(out.begin(), out.end(),
                    [](const UiElement& a, const UiElement& b) { return a.sortOrder < b.sortOrder; });
   return out;
