@@ -4,6 +4,8 @@
 
 namespace engine {
 
+class Object;
+
 // Root of a piece of screen UI. Everything below it draws and takes input only while the canvas is
 // enabled (the object can stay active, so its scripts keep running). Canvases draw in ascending sort
 // order; a canvas nested in another one follows its parent's order unless it overrides sorting.
@@ -15,6 +17,9 @@ class Canvas : public Component {
   void setOverrideSorting(bool value) { overrideSorting_ = value; }
 
   void awake() override;
+
+  // Whether any object above this one (not the object itself) carries a canvas.
+  static bool anyAbove(const Object& object);
 
  private:
   int sortOrder_ = 0;

@@ -13,12 +13,6 @@ namespace engine {
 
 namespace {
 
-bool hasCanvasAbove(const Object& object) {
-  for (const Object* o = object.parent(); o; o = o->parent())
-    if (o->getComponent<Canvas>()) return true;
-  return false;
-}
-
 // Where a depth-first walk meets the object: its scene's place among the running ones, then each
 // ancestor's place among its siblings from the root down.
 std::vector<std::size_t> walkPosition(const Object& object, std::size_t sceneIndex) {
@@ -42,7 +36,7 @@ std::vector<Canvas*> CanvasRegistry::outermost() {
   for (const Handle<Canvas>& handle : canvases_) {
     Canvas* canvas = handle.get();
     const Object& object = canvas->object();
-    if (!object.activeInHierarchy() || hasCanvasAbove(object)) continue;
+    if (!object.activeInHierarchy() || Canvas::anyAbove(object)) continue;
     auto scene = std::find(running.begin(), running.end(), &object.scene());
     if (scene == running.end()) continue;
     found.emplace_back(walkPosition(object, static_cast<std::size_t>(scene - running.begin())), canvas);

@@ -35,13 +35,13 @@ glm::mat3 scaling(glm::vec2 s) {
 
 glm::vec2 apply(const glm::mat3& m, glm::vec2 p) { return glm::vec2(m * glm::vec3(p, 1.0f)); }
 
-bool hasCanvasAbove(const Object& object) {
-  for (const Object* o = object.parent(); o; o = o->parent())
-    if (o->getComponent<Canvas>()) return true;
-  return false;
+// A degenerate mapping (zero scale) has no way back.
+std::optional<glm::vec2> toLocal(const glm::mat3& toScreen, glm::vec2 screenPoint) {
+  if (std::fabs(glm::determinant(toScreen)) < 1e-12f) return std::nullopt;
+  return apply(glm::inverse(toScreen), screenPoint);
 }
 
-bool isRootCanvas(const Object& object) { return object.getComponent<Canvas>() && !hasCanvasAbove(object); }
+bool isRootCanvas(const Object& object) { return object.getComponent<Canvas>() && !Canvas::anyAbove(object); }
 
 }  // namespace
 
@@ -50,56 +50,71 @@ void RectTransform::setAnchors(glm::vec2 min, glm::vec2 max) {
   anchorMax_ = max;
 }
 
-bool RectTransform::drivenByCanvas() const { return isRootCanvas(object()); }
-
-RectTransform::ParentFrame RectTransform::parentFrame() const {
-  for (const Object* o = object().parent(); o; o = o->parent()) {
-    if (auto* rect = o->getComponent<RectTransform>()) return {rect->rect(), rect->localToScreen()};
+void RectTransform::findLayout() const {
+  if (layoutEpoch_ == detail::structureEpoch()) return;
+  drivenByCanvas_ = isRootCanvas(object());
+  layoutParent_ = nullptr;
+  for (const Object* o = object().parent(); o && !drivenByCanvas_; o = o->parent()) {
+    if (auto* rect = o->getComponent<RectTransform>()) {
+      layoutParent_ = rect;
+      break;
+    }
     if (isRootCanvas(*o)) break;
   }
+  layoutEpoch_ = detail::structureEpoch();
+}
+
+bool RectTransform::drivenByCanvas() const {
+  findLayout();
+  return drivenByCanvas_;
+}
+
+RectTransform::Frame RectTransform::parentFrame() const {
+  findLayout();
+  if (layoutParent_) return layoutParent_->frame();
   const UiScreen& screen = UiScreen::get();
   return {UiRect{glm::vec2(0.0f), screen.canvasSize()}, scaling(glm::vec2(screen.scaleFactor()))};
 }
 
-glm::vec2 RectTransform::size() const {
-  if (drivenByCanvas()) return UiScreen::get().canvasSize();
-  return (anchorMax_ - anchorMin_) * parentFrame().rect.size + sizeDelta_;
+RectTransform::Frame RectTransform::frame() const {
+  // The canvas itself is laid out from its bottom-left corner.
+  if (drivenByCanvas()) {
+    const UiScreen& screen = UiScreen::get();
+    return {UiRect{glm::vec2(0.0f), screen.canvasSize()}, scaling(glm::vec2(screen.scaleFactor()))};
+  }
+  Frame parent = parentFrame();
+  glm::vec2 size = (anchorMax_ - anchorMin_) * parent.rect.size + sizeDelta_;
+  glm::vec2 anchorLow = parent.rect.min + anchorMin_ * parent.rect.size;
+  glm::vec2 anchorHigh = parent.rect.min + anchorMax_ * parent.rect.size;
+  glm::vec2 pivotInParent = glm::mix(anchorLow, anchorHigh, pivot_) + anchoredPosition_;
+  return {UiRect{-pivot_ * size, size},
+          parent.toScreen * translation(pivotInParent) * rotationDegrees(rotation_) * scaling(localScale_)};
 }
+
+glm::vec2 RectTransform::size() const { return frame().rect.size; }
 
 void RectTransform::setSize(glm::vec2 size) {
   if (drivenByCanvas()) return;
   sizeDelta_ = size - (anchorMax_ - anchorMin_) * parentFrame().rect.size;
 }
 
-UiRect RectTransform::rect() const {
-  // The canvas itself is laid out from its bottom-left corner.
-  if (drivenByCanvas()) return {glm::vec2(0.0f), UiScreen::get().canvasSize()};
-  glm::vec2 s = size();
-  return {-pivot_ * s, s};
-}
+UiRect RectTransform::rect() const { return frame().rect; }
 
-glm::mat3 RectTransform::localToScreen() const {
-  if (drivenByCanvas()) return scaling(glm::vec2(UiScreen::get().scaleFactor()));
-  ParentFrame parent = parentFrame();
-  glm::vec2 anchorLow = parent.rect.min + anchorMin_ * parent.rect.size;
-  glm::vec2 anchorHigh = parent.rect.min + anchorMax_ * parent.rect.size;
-  glm::vec2 pivotInParent = glm::mix(anchorLow, anchorHigh, pivot_) + anchoredPosition_;
-  return parent.toScreen * translation(pivotInParent) * rotationDegrees(rotation_) * scaling(localScale_);
-}
+glm::mat3 RectTransform::localToScreen() const { return frame().toScreen; }
 
 std::optional<glm::vec2> RectTransform::screenToLocal(glm::vec2 screenPoint) const {
-  glm::mat3 m = localToScreen();
-  if (std::fabs(glm::determinant(m)) < 1e-12f) return std::nullopt;
-  return apply(glm::inverse(m), screenPoint);
+  return toLocal(localToScreen(), screenPoint);
 }
 
 std::array<glm::vec2, 4> RectTransform::screenCorners() const {
-  glm::mat3 m = localToScreen();
-  UiRect r = rect();
+  const auto [r, m] = frame();
   return {apply(m, r.min), apply(m, {r.min.x, r.max().y}), apply(m, r.max()), apply(m, {r.max().x, r.min.y})};
 }
 
-glm::vec2 RectTransform::screenCenter() const { return apply(localToScreen(), rect().center()); }
+glm::vec2 RectTransform::screenCenter() const {
+  const auto [r, m] = frame();
+  return apply(m, r.center());
+}
 
 glm::vec2 RectTransform::screenPosition() const { return apply(localToScreen(), glm::vec2(0.0f)); }
 
@@ -122,8 +137,9 @@ UiRect RectTransform::screenBounds() const {
 }
 
 bool RectTransform::containsScreenPoint(glm::vec2 screenPoint) const {
-  auto local = screenToLocal(screenPoint);
-  return local && rect().contains(*local);
+  const auto [r, m] = frame();
+  auto local = toLocal(m, screenPoint);
+  return local && r.contains(*local);
 }
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <optional>
 
 #include <glm/glm.hpp>
@@ -69,13 +70,22 @@ class RectTransform : public Component {
   bool containsScreenPoint(glm::vec2 screenPoint) const;
 
  private:
-  // The parent rectangle in the parent's own space and that space's mapping to the screen.
-  struct ParentFrame {
+  // A rectangle in its own space and that space's mapping to the screen.
+  struct Frame {
     UiRect rect;
     glm::mat3 toScreen;
   };
-  ParentFrame parentFrame() const;
+  // Its own frame, from its parent's worked out once (so a deep element costs in proportion to its depth).
+  Frame frame() const;
+  Frame parentFrame() const;
   bool drivenByCanvas() const;
+  // Finds again what lays it out (the root canvas, or the nearest rectangle above) when the hierarchy may
+  // have changed: bots and markers ask for rectangles many times a frame.
+  void findLayout() const;
+
+  mutable std::uint64_t layoutEpoch_ = ~std::uint64_t{0};
+  mutable bool drivenByCanvas_ = false;
+  mutable const RectTransform* layoutParent_ = nullptr;
 
   glm::vec2 anchorMin_{0.5f};
   glm::vec2 anchorMax_{0.5f};

@@ -80,6 +80,39 @@ TEST_F(RectTransformTest, ChildrenLayOutInTheirParentAndFollowItsRotationAndScal
   expectRect(inner.screenBounds(), {540, 310}, {400, 200}, "through a plain object");
 }
 
+// What an element lays out in is looked up once and kept, so it must follow re-parenting, rectangles
+// removed on the way up and canvases added.
+TEST_F(RectTransformTest, LayoutFollowsTheHierarchyAsItChanges) {
+  auto& panel = child(canvas, "Panel");
+  panel.setAnchoredPosition({100, 50});
+  panel.setSizeDelta({400, 200});
+  engine::Object& group = scene().createObject("Group", &panel.object());
+  auto& fill = child(group, "Fill");
+  fill.setAnchors({0, 0}, {1, 1});
+  fill.setSizeDelta({0, 0});
+  expectRect(fill.screenBounds(), {540, 310}, {400, 200}, "in the panel");
+
+  fill.object().setParent(&canvas, false);
+  expectRect(fill.screenBounds(), {0, 0}, {1280, 720}, "moved onto the canvas");
+
+  fill.object().setParent(&group, false);
+  expectRect(fill.screenBounds(), {540, 310}, {400, 200}, "back in the panel");
+  engine::Object::destroy(&panel);  // the component only: the object stays
+  frames(1);
+  expectRect(fill.screenBounds(), {0, 0}, {1280, 720}, "panel rectangle removed");
+
+  engine::Object& own = scene().createObject("Own");
+  auto& frame = own.addComponent<engine::RectTransform>();
+  frame.setSizeDelta({100, 100});
+  auto& island = child(own, "Island");
+  island.setAnchors({0, 0}, {0, 0});
+  island.setPivot({0, 0});
+  island.setSizeDelta({10, 10});
+  expectRect(island.screenBounds(), {590, 310}, {10, 10}, "in a rectangle of its own");
+  own.addComponent<engine::Canvas>();
+  expectRect(island.screenBounds(), {0, 0}, {10, 10}, "that rectangle became a canvas, spanning the screen");
+}
+
 TEST_F(RectTransformTest, CanvasScalesToFitTheScreenAndSpansIt) {
   auto& right = child(canvas, "RightEdge");
   right.setAnchors({1, 0.5f}, {1, 0.5f});
