@@ -154,6 +154,44 @@ void lake(engine::Scene& scene, engine::Object& parent, glm::vec3 surface, float
 
 }  // namespace
 
+namespace {
+
+constexpr float kCellSize = 20.0f;
+constexpr int kCellsPerSide = static_cast<int>(2.0f * (kHalfWorld + kCellSize) / kCellSize);
+constexpr float kGridOrigin = -kHalfWorld - kCellSize;
+// Room for rounding where footprints and bounds are compared.
+constexpr float kRounding = 1e-3f;
+
+}  // namespace
+
+Clearance::Clearance() : cells_(static_cast<std::size_t>(kCellsPerSide * kCellsPerSide)) {}
+
+std::pair<int, int> Clearance::cellRange(float lo, float hi) {
+  auto cell = [](float v) {
+    const float at = std::floor((v - kGridOrigin) / kCellSize);
+    // Clamped before it becomes a whole number, so that ground far off (or not a number) stays defined.
+    if (!(at > 0.0f)) return 0;
+    return at < static_cast<float>(kCellsPerSide - 1) ? static_cast<int>(at) : kCellsPerSide - 1;
+  };
+  return {cell(lo), cell(hi)};
+}
+
+template <typename Cells, typename Visit>
+void Clearance::forCells(Cells& cells, glm::vec2 lo, glm::vec2 hi, Visit&& visit) {
+  const auto [x0, x1] = cellRange(lo.x, hi.x);
+  const auto [z0, z1] = cellRange(lo.y, hi.y);
+  for (int x = x0; x <= x1; ++x)
+    for (int z = z0; z <= z1; ++z) visit(cells[static_cast<std::size_t>(x * kCellsPerSide + z)]);
+}
+
+void Clearance::addDisc(glm::vec2 centre, float radius) {
+  const int index = static_cast<int>(discs_.size());
+  discs_.emplace_back(centre, radius);
+  // A disc of no (or less than no) radius still blocks what comes within the margin of its centre.
+  const float reach = std::max(radius, 0.0f);
+  forCells(cells_, centre - reach, centre + reach, [&](Cell& cell) { cell.discs.push_back(index); });
+}
+
 void Clearance::addPath(const std::vector<glm::vec2>& path, bool closed) {
   for (std::size_t i = 0; i + 1 < path.size(); ++i) addSegment(path[i], path[i + 1]);
   if (closed && path.size() > 2) addSegment(path.back(), path.front());
@@ -163,23 +201,39 @@ void Clearance::addPath(const std::vector<glm::vec2>& path, bool closed) {
 void Clearance::addSegment(glm::vec2 a, glm::vec2 b) {
   const glm::vec2 lo = glm::min(a, b), hi = glm::max(a, b);
   const int steps = std::max(1, static_cast<int>(std::ceil(glm::length(b - a))));
-  segments.push_back({a, b, 0.5f * (lo + hi), 0.5f * (hi - lo), steps});
+  const int index = static_cast<int>(segments_.size());
+  segments_.push_back({a, b, 0.5f * (lo + hi), 0.5f * (hi - lo), steps});
+  forCells(cells_, lo, hi, [&](Cell& cell) { cell.segments.push_back(index); });
 }
 
 bool Clearance::blocks(glm::vec2 centre, glm::vec2 half, float margin) const {
-  for (const auto& [c, r] : discs)
-    if (distanceToBox(c, centre, half) < r + margin) return true;
-  // Every point checked on a leg lies in its bounds, so a footprint farther than the margin from those
-  // bounds (with a little room for rounding) is clear of the whole leg: the town is the same, only the
-  // start is quicker (most footprints are far from most routes).
-  constexpr float kRounding = 1e-3f;
-  for (const Segment& s : segments) {
-    if (distanceToBox(s.boundsCentre, centre, half + s.boundsHalf) >= margin + kRounding) continue;
-    for (int i = 0; i <= s.steps; ++i)
-      if (distanceToBox(glm::mix(s.a, s.b, static_cast<float>(i) / static_cast<float>(s.steps)), centre, half) < margin)
-        return true;
-  }
-  return false;
+  // A disc or leg within the margin of the footprint has bounds that reach into the footprint grown by
+  // the margin, so the cells that grown footprint spans hold everything that can block it.
+  const glm::vec2 reach = half + margin + kRounding;
+  bool blocked = false;
+  forCells(cells_, centre - reach, centre + reach, [&](const Cell& cell) {
+    if (blocked) return;
+    for (int d : cell.discs) {
+      const auto& [c, r] = discs_[static_cast<std::size_t>(d)];
+      if (distanceToBox(c, centre, half) < r + margin) {
+        blocked = true;
+        return;
+      }
+    }
+    // Every point checked on a leg lies in its bounds, so a footprint farther than the margin from those
+    // bounds is clear of the whole leg.
+    for (int index : cell.segments) {
+      const Segment& s = segments_[static_cast<std::size_t>(index)];
+      if (distanceToBox(s.boundsCentre, centre, half + s.boundsHalf) >= margin + kRounding) continue;
+      for (int i = 0; i <= s.steps; ++i)
+        if (distanceToBox(glm::mix(s.a, s.b, static_cast<float>(i) / static_cast<float>(s.steps)), centre, half) <
+            margin) {
+          blocked = true;
+          return;
+        }
+    }
+  });
+  return blocked;
 }
 
 Clearance clearanceFor(const std::vector<LevelSpec>& levels, const std::filesystem::path& layouts) {

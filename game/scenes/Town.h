@@ -18,21 +18,37 @@ namespace town {
 
 // Ground the town must leave open: every level's start, and every enemy position, spawn area, patrol
 // route and pedestrian walk the level layouts name, each with a margin.
-struct Clearance {
+class Clearance {
+ public:
+  Clearance();
+  void addDisc(glm::vec2 centre, float radius);
+  void addPath(const std::vector<glm::vec2>& points, bool closed);
+  void addSegment(glm::vec2 a, glm::vec2 b);
+  // Whether a footprint (centre, half size on x/z) comes closer than `margin` to anything kept open.
+  bool blocks(glm::vec2 centre, glm::vec2 halfSize, float margin) const;
+
+ private:
   // A route's leg, checked at points one unit apart; its bounds let a footprint far from it skip them.
   struct Segment {
     glm::vec2 a, b;
     glm::vec2 boundsCentre, boundsHalf;
     int steps;
   };
-  std::vector<std::pair<glm::vec2, float>> discs;
-  std::vector<Segment> segments;
+  // What lies near each cell of a coarse grid over the ground, so that a footprint looks only at the
+  // discs and legs whose bounds reach the cells it spans, not at every one the layouts name.
+  struct Cell {
+    std::vector<int> discs, segments;
+  };
+  // The grid's cells in one direction, as a range clamped to the grid (ground beyond it shares the edge
+  // cells).
+  static std::pair<int, int> cellRange(float lo, float hi);
+  // Calls `visit` with each cell a box spans; `Cells` is the grid, const or not.
+  template <typename Cells, typename Visit>
+  static void forCells(Cells& cells, glm::vec2 lo, glm::vec2 hi, Visit&& visit);
 
-  void addDisc(glm::vec2 centre, float radius) { discs.emplace_back(centre, radius); }
-  void addPath(const std::vector<glm::vec2>& points, bool closed);
-  void addSegment(glm::vec2 a, glm::vec2 b);
-  // Whether a footprint (centre, half size on x/z) comes closer than `margin` to anything kept open.
-  bool blocks(glm::vec2 centre, glm::vec2 halfSize, float margin) const;
+  std::vector<std::pair<glm::vec2, float>> discs_;
+  std::vector<Segment> segments_;
+  std::vector<Cell> cells_;
 };
 
 // Open ground around each level's start, so the form has room and enemies ahead of it are seen.
