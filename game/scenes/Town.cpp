@@ -268,7 +268,8 @@ Clearance clearanceFor(const std::vector<LevelSpec>& levels, const std::filesyst
         if (t.is_object() && t.contains("route")) clearance.addPath(points(t["route"]), true);
     if (ambient.contains("pedestrians") && ambient["pedestrians"].is_array())
       for (const auto& p : ambient["pedestrians"])
-        if (p.is_object()) clearance.addPath({xz(p.value("from", nlohmann::json())), xz(p.value("to", nlohmann::json()))}, false);
+        if (p.is_object())
+          clearance.addPath({xz(p.value("from", nlohmann::json())), xz(p.value("to", nlohmann::json()))}, false);
   }
   return clearance;
 }
@@ -310,8 +311,10 @@ void build(engine::Scene& scene, const Clearance& clearance) {
       float cross = -kHalfWorld + kBlock * static_cast<float>(j + 1);
       if (j + 1 < lines)
         for (int s = -3; s <= 3; ++s) {
-          batches.add(marking, unitPatch(), boxAt({at + static_cast<float>(s) * 1.3f, 0.036f, cross - 7.0f}, {0.7f, 1.0f, 2.5f}));
-          batches.add(marking, unitPatch(), boxAt({cross - 7.0f, 0.036f, at + static_cast<float>(s) * 1.3f}, {2.5f, 1.0f, 0.7f}));
+          batches.add(marking, unitPatch(),
+                      boxAt({at + static_cast<float>(s) * 1.3f, 0.036f, cross - 7.0f}, {0.7f, 1.0f, 2.5f}));
+          batches.add(marking, unitPatch(),
+                      boxAt({cross - 7.0f, 0.036f, at + static_cast<float>(s) * 1.3f}, {2.5f, 1.0f, 0.7f}));
         }
     }
   }
@@ -320,7 +323,8 @@ void build(engine::Scene& scene, const Clearance& clearance) {
   std::shared_ptr<const engine::Model> tallTree = engine::ModelLibrary::get("TreeTall");
   std::shared_ptr<const engine::Model> lamp = engine::ModelLibrary::get("StreetLight");
   auto placeModel = [&](const engine::Model& model, glm::vec3 at, float yaw) {
-    batches.addModel(model, glm::translate(glm::mat4(1.0f), at) * glm::rotate(glm::mat4(1.0f), glm::radians(yaw), {0, 1, 0}));
+    batches.addModel(model,
+                     glm::translate(glm::mat4(1.0f), at) * glm::rotate(glm::mat4(1.0f), glm::radians(yaw), {0, 1, 0}));
   };
 
   bool lakeMade = false;
@@ -344,7 +348,8 @@ void build(engine::Scene& scene, const Clearance& clearance) {
           glm::vec2 along = side < 2 ? glm::vec2(t * inner, (side ? 1.0f : -1.0f) * (inner * 0.5f - 1.4f))
                                      : glm::vec2((side == 3 ? 1.0f : -1.0f) * (inner * 0.5f - 1.4f), t * inner);
           glm::vec2 at = centre + along;
-          if (lotRandom(bx * 8 + side, bz, static_cast<int>(t * 8.0f)) < 0.65f && !clearance.blocks(at, glm::vec2(1.0f), 2.0f))
+          if (lotRandom(bx * 8 + side, bz, static_cast<int>(t * 8.0f)) < 0.65f &&
+              !clearance.blocks(at, glm::vec2(1.0f), 2.0f))
             placeModel(lotRandom(bx, bz, side) < 0.5f ? *tree : *tallTree, {at.x, 0.08f, at.y},
                        lotRandom(bx, bz, side + 9) * 360.0f);
         }
@@ -377,7 +382,8 @@ void build(engine::Scene& scene, const Clearance& clearance) {
         const auto& skin = facade[static_cast<std::size_t>(r1 * static_cast<float>(facade.size())) % facade.size()];
         batches.add(skin, unitBox(), boxAt(at, size));
         // A ledge, and some roof plant on the taller ones.
-        batches.add(roofTop, unitBox(), boxAt({at.x, height + 0.08f + 0.2f, at.z}, {size.x + 0.3f, 0.4f, size.z + 0.3f}));
+        batches.add(roofTop, unitBox(),
+                    boxAt({at.x, height + 0.08f + 0.2f, at.z}, {size.x + 0.3f, 0.4f, size.z + 0.3f}));
         if (height > 12.0f)
           batches.add(roofTop, unitBox(),
                       boxAt({at.x + (r0 - 0.5f) * size.x * 0.4f, height + 1.2f, at.z + (r1 - 0.5f) * size.z * 0.4f},
@@ -392,7 +398,8 @@ void build(engine::Scene& scene, const Clearance& clearance) {
     bool alongX = side < 2;
     float at = (side % 2 ? 1.0f : -1.0f) * (kHalfWorld + 1.0f);
     glm::vec3 centre = alongX ? glm::vec3(0.0f, kWallHeight * 0.5f, at) : glm::vec3(at, kWallHeight * 0.5f, 0.0f);
-    glm::vec3 size = alongX ? glm::vec3(2.0f * kHalfWorld + 4.0f, kWallHeight, 2.0f) : glm::vec3(2.0f, kWallHeight, 2.0f * kHalfWorld + 4.0f);
+    glm::vec3 size = alongX ? glm::vec3(2.0f * kHalfWorld + 4.0f, kWallHeight, 2.0f)
+                            : glm::vec3(2.0f, kWallHeight, 2.0f * kHalfWorld + 4.0f);
     batches.add(wall, unitBox(), boxAt(centre, size));
     solidBox(scene, solids, "Wall" + std::to_string(side + 1), centre, size);
   }

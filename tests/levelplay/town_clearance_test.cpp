@@ -46,4 +46,32 @@ TEST(TownClearance, FootprintsNearARouteAreBlockedAndOnlyThose) {
   EXPECT_GT(free, 100);
 }
 
+// Open discs of every size, also ones far off the town and ones without radius, block exactly the
+// footprints that come within the margin of them, wherever they and the footprint stand: on either side
+// of a grid line of the ground, across several, or off the grid altogether.
+TEST(TownClearance, DiscsBlockFootprintsWithinTheirRadiusAndMargin) {
+  const std::pair<glm::vec2, float> discs[] = {{{0.0f, 0.0f}, 24.0f},
+                                               {{19.9f, -20.1f}, 0.0f},
+                                               {{-180.0f, 60.0f}, 3.5f},
+                                               {{260.0f, -300.0f}, 10.0f},
+                                               {{40.0f, 40.0f}, -1.0f}};
+  Clearance clearance;
+  for (const auto& [centre, radius] : discs) clearance.addDisc(centre, radius);
+  const float margin = 2.0f;
+  int blocked = 0, free = 0;
+  for (glm::vec2 half : {glm::vec2(0.3f), glm::vec2(7.0f, 2.5f)})
+    for (float x = -320.0f; x <= 320.0f; x += 2.3f)
+      for (float z = -320.0f; z <= 320.0f; z += 2.9f) {
+        float slack = INFINITY;
+        for (const auto& [centre, radius] : discs)
+          slack = std::min(slack, distanceToBox(centre, {x, z}, half) - (radius + margin));
+        if (std::abs(slack) < 1e-3f) continue;
+        const bool expected = slack < 0.0f;
+        EXPECT_EQ(clearance.blocks({x, z}, half, margin), expected) << x << ", " << z;
+        ++(expected ? blocked : free);
+      }
+  EXPECT_GT(blocked, 100);
+  EXPECT_GT(free, 100);
+}
+
 }  // namespace
