@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -33,6 +34,11 @@ class GameManager : public engine::Component {
   struct Levels {
     std::string levelDesc;
     engine::Handle<engine::Object> item;
+    // Fills `item` with the level's enemies; only the level that is played needs them.
+    std::function<void()> buildEnemies;
+    void ensureEnemies() {
+      if (buildEnemies) std::exchange(buildEnemies, {})();
+    }
     int playerNo = 0;
     // The start point: the starting form takes this object's world position and rotation.
     engine::Handle<engine::Object> playerPos;

@@ -180,7 +180,10 @@ void UIManager::Ok() {
   EventGameStart.raise();
   if (GameManager* manager = GameManager::ins.get()) {
     manager->ToggleCanvasHUD(true);
-    if (GameManager::Levels* level = manager->currentLevel(); level && level->item) level->item->setActive(true);
+    if (GameManager::Levels* level = manager->currentLevel(); level && level->item) {
+      level->ensureEnemies();
+      level->item->setActive(true);
+    }
     outcalls::logLevelStart("Level" + std::to_string(GameManager::levelNo));
   }
   gameStart.raise();

@@ -7,6 +7,7 @@
 
 #include "engine/anim/ClipAnimation.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Handle.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/core/Scene.h"
@@ -55,6 +56,9 @@ const char* kindName(Kind kind) {
 }
 
 glm::vec3 ground(glm::vec2 p, float height = 0.0f) { return {p.x, height, p.y}; }
+
+// An enemy's name in its level: its kind and its number among the level's enemies of that kind.
+std::string enemyName(Kind kind, int number) { return std::string("Enemy") + kindName(kind) + std::to_string(number); }
 
 glm::quat facing(glm::vec3 from, glm::vec3 to) {
   glm::vec3 d(to.x - from.x, 0.0f, to.z - from.z);
@@ -156,44 +160,9 @@ engine::Object& LevelContent::buildLevel(engine::Scene& scene, const LevelSpec& 
   int groupNumber = 0;
   for (const EnemyGroup& group : layout->groups) {
     ++groupNumber;
-    engine::Object* original = templates.find(enemyTemplates::templateName(group.kind));
-    if (!original) continue;
-    ActiveEnemyAfterTime* activator = nullptr;
-    if (group.activate) {
-      activator =
-          &scene.createObject("Activator" + std::to_string(groupNumber), &item).addComponent<ActiveEnemyAfterTime>();
-      activator->Activetime = group.activate->every;
-      activator->RandomEnemy = group.activate->random;
-    }
-    for (std::size_t index = 0; index < group.positions.size(); ++index) {
-      const glm::vec2 p = group.positions[index];
-      const std::string name =
-          std::string("Enemy") + kindName(group.kind) + std::to_string(++numbered[static_cast<int>(group.kind)]);
-      const glm::vec3 at = ground(p, group.hover);
-      const glm::quat toward = facing(at, spec.position);
-      check.places.push_back({name, ground(p)});
-      if (group.spawn) {
-        engine::Object& spawner = scene.createObject(name + "Spawn", &item);
-        spawner.transform().setPosition(at);
-        spawner.transform().setRotation(toward);
-        spawner.addComponent<EnemySpawn>().templateToSpawn = original;
-        continue;
-      }
-      engine::Object& enemy = engine::Templates::instantiate(*original, at, toward, &item);
-      enemy.setName(name);
-      if (auto* agent = enemy.getComponent<engine::NavMeshAgent>(); agent && group.hover > 0.0f)
-        agent->setBaseOffset(group.hover);
-      if (auto* patrol = enemy.getComponent<WaypointPatrol>()) {
-        // Each vehicle starts on its own waypoint and drives on round the loop from there.
-        const std::size_t start = group.route.empty() ? 0 : index % group.route.size();
-        for (std::size_t k = 0; k < group.route.size(); ++k)
-          patrol->waypoints.push_back(ground(group.route[(start + 1 + k) % group.route.size()], group.hover));
-      }
-      if (activator) {
-        enemy.setActive(false);
-        activator->Enemy.emplace_back(enemy);
-      }
-    }
+    if (!templates.find(enemyTemplates::templateName(group.kind))) continue;
+    for (glm::vec2 p : group.positions)
+      check.places.push_back({enemyName(group.kind, ++numbered[static_cast<int>(group.kind)]), ground(p)});
     int waypoint = 0;
     for (glm::vec2 r : group.route)
       check.places.push_back(
@@ -201,6 +170,57 @@ engine::Object& LevelContent::buildLevel(engine::Scene& scene, const LevelSpec& 
            ground(r)});
   }
   return item;
+}
+
+std::function<void()> LevelContent::enemiesOf(engine::Scene& scene, engine::Object& item, const LevelSpec& spec,
+                                              std::size_t number) const {
+  const LevelLayout* layout = layouts_.level(number);
+  if (!layout || layout->groups.empty()) return {};
+  return [&scene, level = engine::Handle<engine::Object>(item), groups = layout->groups, toward = spec.position] {
+    if (!level) return;
+    engine::Object& parent = *level;
+    const engine::Templates& templates = engine::Engine::current().templates();
+    int numbered[5] = {};
+    int groupNumber = 0;
+    for (const EnemyGroup& group : groups) {
+      ++groupNumber;
+      engine::Object* original = templates.find(enemyTemplates::templateName(group.kind));
+      if (!original) continue;
+      ActiveEnemyAfterTime* activator = nullptr;
+      if (group.activate) {
+        activator = &scene.createObject("Activator" + std::to_string(groupNumber), &parent)
+                         .addComponent<ActiveEnemyAfterTime>();
+        activator->Activetime = group.activate->every;
+        activator->RandomEnemy = group.activate->random;
+      }
+      for (std::size_t index = 0; index < group.positions.size(); ++index) {
+        const std::string name = enemyName(group.kind, ++numbered[static_cast<int>(group.kind)]);
+        const glm::vec3 at = ground(group.positions[index], group.hover);
+        const glm::quat facingStart = facing(at, toward);
+        if (group.spawn) {
+          engine::Object& spawner = scene.createObject(name + "Spawn", &parent);
+          spawner.transform().setPosition(at);
+          spawner.transform().setRotation(facingStart);
+          spawner.addComponent<EnemySpawn>().templateToSpawn = original;
+          continue;
+        }
+        engine::Object& enemy = engine::Templates::instantiate(*original, at, facingStart, &parent);
+        enemy.setName(name);
+        if (auto* agent = enemy.getComponent<engine::NavMeshAgent>(); agent && group.hover > 0.0f)
+          agent->setBaseOffset(group.hover);
+        if (auto* patrol = enemy.getComponent<WaypointPatrol>()) {
+          // Each vehicle starts on its own waypoint and drives on round the loop from there.
+          const std::size_t start = group.route.empty() ? 0 : index % group.route.size();
+          for (std::size_t k = 0; k < group.route.size(); ++k)
+            patrol->waypoints.push_back(ground(group.route[(start + 1 + k) % group.route.size()], group.hover));
+        }
+        if (activator) {
+          enemy.setActive(false);
+          activator->Enemy.emplace_back(enemy);
+        }
+      }
+    }
+  };
 }
 
 }  // namespace mechshift

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 
 #include "game/scenes/LevelLayout.h"
 
@@ -27,8 +28,14 @@ class LevelContent {
   // Traffic and pedestrians, handed to the game manager, which switches them on when a level starts.
   void buildAmbient(engine::Scene& scene, GameManager& manager) const;
 
-  // One level's own content, inactive until the level it belongs to starts.
+  // One level's own object, inactive until the level it belongs to starts, with the check of every place
+  // its enemies start from or patrol through.
   engine::Object& buildLevel(engine::Scene& scene, const LevelSpec& spec, std::size_t number) const;
+  // What fills that object with the level's enemies, placed, switched on over time or spawned as the
+  // level starts. Called for the level about to be played only: a start builds one level's enemies, not
+  // every level's.
+  std::function<void()> enemiesOf(engine::Scene& scene, engine::Object& item, const LevelSpec& spec,
+                                  std::size_t number) const;
 
  private:
   Layouts layouts_;

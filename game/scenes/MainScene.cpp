@@ -455,7 +455,9 @@ void buildLevels(engine::Scene& scene, GameManager& manager, const LevelContent&
     level.JetTargets = spec.jets;
     level.hasIns = !spec.instruction.empty();
     level.instruction = spec.instruction;
-    level.item = content.buildLevel(scene, spec, i + 1);
+    engine::Object& item = content.buildLevel(scene, spec, i + 1);
+    level.item = item;
+    level.buildEnemies = content.enemiesOf(scene, item, spec, i + 1);
     manager.levels.push_back(std::move(level));
   }
 }

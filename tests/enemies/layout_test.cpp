@@ -94,6 +94,8 @@ TEST_F(LayoutTest, ALevelStartsWithItsSpawnsAndSwitchesItsLaterEnemiesOnInTurnAn
          {"kind": "car", "count": 1, "route": [[0, 20], [20, 20], [20, 40]]})"));
   mechshift::LevelSpec spec;
   engine::Object& level = content.buildLevel(scene(), spec, 1);
+  EXPECT_EQ(level.childCount(), 0u) << "the enemies come when the level is played";
+  content.enemiesOf(scene(), level, spec, 1)();
   EXPECT_FALSE(level.activeSelf());
   ASSERT_NE(level.find("EnemyCar1"), nullptr);
   EXPECT_EQ(level.find("EnemyCar1")->getComponent<mechshift::WaypointPatrol>()->waypoints.front(),

@@ -145,10 +145,12 @@ TEST_F(LevelEnemiesTest, EveryLevelPlacesEnoughEnemiesOfEachKindForItsTargets) {
   engine::Prefs::setInt("Tutorial", 1);
   engine.scenes().loadSceneNow("MainScene");
   frames(1);
-  const GameManager& manager = *GameManager::ins;
+  GameManager& manager = *GameManager::ins;
   ASSERT_EQ(manager.levels.size(), 12u);
   for (std::size_t i = 0; i < manager.levels.size(); ++i) {
-    const auto& level = manager.levels[i];
+    auto& level = manager.levels[i];
+    // As when the level is played.
+    level.ensureEnemies();
     int robots = 0, cars = 0, tanks = 0, jets = 0;
     for (auto* ai : level.item->getComponentsInChildren<AIController>(true)) robots += !ai->isAnimal;
     for (auto* ship : level.item->getComponentsInChildren<mechshift::EnemyShipAttack>(true)) {
