@@ -32,7 +32,11 @@ struct BulletScene {
                               const btCollisionObjectWrapper* b, int partB, int indexB);
   static void combine(btManifoldPoint& point, const ColliderEntry& a, const ColliderEntry& b);
 
-  btDefaultCollisionConfiguration configuration;
+  // Bullet's default pools hold 4,096 contact manifolds and as many collision algorithms: about 4 MB, every
+  // page of it written when the world is made, a sixth of a level's start. A level keeps a few hundred
+  // pairs at most; pairs beyond the pools come from the heap.
+  static btDefaultCollisionConstructionInfo pools();
+  btDefaultCollisionConfiguration configuration{pools()};
   Dispatcher dispatcher{&configuration};
   LayeredBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;

@@ -60,6 +60,13 @@ void eraseValue(std::vector<T>& list, T value) {
 
 namespace detail {
 
+btDefaultCollisionConstructionInfo BulletScene::pools() {
+  btDefaultCollisionConstructionInfo info;
+  info.m_defaultMaxPersistentManifoldPoolSize = 512;
+  info.m_defaultMaxCollisionAlgorithmPoolSize = 512;
+  return info;
+}
+
 BulletScene::BulletScene(const PhysicsWorld& owner) {
   filter.world = &owner;
   world.getPairCache()->setOverlapFilterCallback(&filter);
