@@ -56,6 +56,7 @@ bool AlMixer::hears(const AudioSource& source) const {
 }
 
 unsigned AlMixer::bufferFor(const std::shared_ptr<AudioClip>& clip, bool mono) {
+  SoundFile::readSamples(*clip);
   // OpenAL places only mono sounds in space, so a stereo clip heard positionally gets a mixed-down copy.
   mono = mono && clip->channels == 2;
   auto key = std::make_pair(clip.get(), mono);

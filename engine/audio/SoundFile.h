@@ -10,13 +10,18 @@
 
 namespace engine {
 
-// Reads and writes sound files through libsndfile (WAV, Ogg Vorbis, FLAC, ...).
+// Reads and writes sound files: 16-bit PCM WAV (the game's own) directly, everything else (Ogg Vorbis,
+// FLAC, other WAV sample formats) through libsndfile, loaded when a file first needs it.
 class SoundFile {
  public:
-  // The whole file as a clip named `name`; null with the reason in `error` when it cannot be read. A
-  // file longer than `streamAbove` seconds is only checked: the clip names it and is streamed instead.
+  // The file as a clip named `name`; null with the reason in `error` when it cannot be read. A file
+  // longer than `streamAbove` seconds is only checked: the clip names it and is streamed instead. The
+  // samples of a 16-bit PCM WAV file are left in it until `readSamples`.
   static std::shared_ptr<AudioClip> read(const std::filesystem::path& path, std::string name, std::string* error,
                                          float streamAbove = 0.0f);
+  // Reads the samples a clip has left in its file; a file that can no longer be read leaves the clip
+  // without samples (silent), with a warning.
+  static void readSamples(AudioClip& clip);
   // 16-bit PCM WAV of interleaved samples.
   static bool writeWav(const std::filesystem::path& path, int sampleRate, int channels,
                        const std::vector<std::int16_t>& samples, std::string* error);

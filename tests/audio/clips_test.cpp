@@ -64,9 +64,96 @@ TEST_F(ClipsTest, MissingOrBrokenFilesAreNamedOnceAndStaySilent) {
     }
     EXPECT_EQ(warningsNaming(name), 1);
   }
-  EXPECT_TRUE(std::any_of(log.entries().begin(), log.entries().end(),
-                          [](const engine::LogEntry& e) { return e.text.find("Noise.ogg") != std::string::npos; }))
-      << "a broken replacement is named by its file, not silently skipped";
+  EXPECT_TRUE(std::any_of(log.entries().begin(), log.entries().end(), [](const engine::LogEntry& e) {
+    return e.text.find("Noise.ogg") != std::string::npos;
+  })) << "a broken replacement is named by its file, not silently skipped";
+}
+
+// A WAV file written byte by byte: RIFF header, then the chunks given.
+std::string riff(const std::string& chunks) {
+  auto le32 = [](std::uint32_t v) { return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)}; };
+  return "RIFF" + le32(static_cast<std::uint32_t>(4 + chunks.size())) + "WAVE" + chunks;
+}
+std::string chunk(const std::string& id, const std::string& body, std::uint32_t size) {
+  auto le32 = [](std::uint32_t v) { return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)}; };
+  return id + le32(size) + body + (size % 2 && body.size() == size ? std::string(1, '\0') : std::string());
+}
+std::string format(std::uint16_t code, int channels, int rate, int bits, bool extensible) {
+  auto le16 = [](std::uint32_t v) { return std::string{char(v), char(v >> 8)}; };
+  auto le32 = [](std::uint32_t v) { return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)}; };
+  const int block = channels * bits / 8;
+  std::string body =
+      le16(extensible ? 0xFFFE : code) + le16(channels) + le32(rate) + le32(rate * block) + le16(block) + le16(bits);
+  if (extensible) body += le16(22) + le16(bits) + le32(0) + le16(code) + std::string(14, '\x01');
+  return chunk("fmt ", body, static_cast<std::uint32_t>(body.size()));
+}
+std::string pcm(const std::vector<std::int16_t>& samples) {
+  std::string bytes;
+  for (std::int16_t v : samples) bytes += std::string{char(v & 0xFF), char((v >> 8) & 0xFF)};
+  return bytes;
+}
+
+// The game's own files (16-bit PCM WAV) are measured from their header and read only when first played,
+// whatever chunks come before the samples and however their header is laid out; a file cut short
+// plays the whole frames it holds.
+TEST_F(ClipsTest, SixteenBitWavFilesAreMeasuredNowAndReadWhenPlayed) {
+  const std::vector<std::int16_t> tone = {100, -200, 300, -400, 500, -600, 32767, -32768};
+  const std::string data = pcm(tone);
+  struct Case {
+    const char* name;
+    std::string file;
+    int channels;
+    std::vector<std::int16_t> expected;
+  };
+  const Case cases[] = {
+      {"Mono", riff(format(1, 1, 8000, 16, false) + chunk("data", data, 16)), 1, tone},
+      {"StereoExtensible", riff(format(1, 2, 8000, 16, true) + chunk("data", data, 16)), 2, tone},
+      {"OddChunkFirst", riff(chunk("LIST", "abc", 3) + format(1, 1, 8000, 16, false) + chunk("data", data, 16)), 1,
+       tone},
+      // The header promises 100 frames; the file ends after three and a half.
+      {"CutShort", riff(format(1, 1, 8000, 16, false) + chunk("data", data.substr(0, 7), 200)), 1, {100, -200, 300}},
+  };
+  for (const Case& c : cases) std::ofstream(game / (std::string(c.name) + ".wav"), std::ios::binary) << c.file;
+  clips().setFolders({game});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto clip = clips().load(c.name);
+    ASSERT_TRUE(clip->audible());
+    EXPECT_EQ(clip->channels, c.channels);
+    EXPECT_EQ(clip->sampleRate, 8000);
+    const std::size_t frames = c.expected.size() / static_cast<std::size_t>(c.channels);
+    EXPECT_EQ(clip->frames(), frames);
+    EXPECT_FLOAT_EQ(clip->length, static_cast<float>(frames) / 8000.0f);
+    EXPECT_TRUE(clip->samples.empty()) << "not read before it is played";
+    engine::SoundFile::readSamples(*clip);
+    EXPECT_EQ(clip->samples, c.expected);
+    EXPECT_TRUE(clip->audible());
+  }
+  EXPECT_EQ(warningsNaming("Mono"), 0);
+}
+
+// Other sample formats are decoded through the codec library at once; a game file that is gone by the
+// time it is played leaves its clip silent, with a warning naming it.
+TEST_F(ClipsTest, OtherWavFormatsAreDecodedAtOnceAndAVanishedFileIsSilent) {
+  std::string eightBit = riff(format(1, 1, 8000, 8, false) +
+                              chunk("data", std::string{char(0x80), char(0xFF), char(0x00), char(0x80)}, 4));
+  std::ofstream(game / "EightBit.wav", std::ios::binary) << eightBit;
+  writeTone(game / "Gone.wav", 50);
+  clips().setFolders({game});
+  auto eight = clips().load("EightBit");
+  ASSERT_TRUE(eight->audible());
+  ASSERT_EQ(eight->samples.size(), 4u) << "decoded when read";
+  EXPECT_EQ(eight->samples[0], 0);
+  EXPECT_GT(eight->samples[1], 32000);
+  EXPECT_LT(eight->samples[2], -32000);
+
+  auto gone = clips().load("Gone");
+  ASSERT_TRUE(gone->audible());
+  std::filesystem::remove(game / "Gone.wav");
+  engine::SoundFile::readSamples(*gone);
+  EXPECT_TRUE(gone->samples.empty());
+  EXPECT_FALSE(gone->audible());
+  EXPECT_EQ(warningsNaming("Gone"), 1);
 }
 
 TEST_F(ClipsTest, ClipsHandedOutBeforeTheFoldersAreKnownAreReadInPlace) {

@@ -21,6 +21,8 @@ using mechshift::testing::TempDir;
 const std::vector<std::string> kWindowLibraries = {"libSDL2", "libepoxy", "libGL", "libEGL", "libX11",
                                                    "libwayland", "libxkbcommon", "mechshift-desktop"};
 const std::vector<std::string> kSoundLibraries = {"libopenal", "libpulse", "libasound"};
+// The game's own sounds are read without the codec libraries.
+const std::vector<std::string> kCodecLibraries = {"libsndfile", "libvorbis", "libFLAC", "libopus", "libmpg123"};
 // A run that makes no web request has no use for libcurl and the TLS libraries it pulls in.
 const std::vector<std::string> kNetworkLibraries = {"libcurl", "libssl", "libgnutls"};
 
@@ -75,6 +77,7 @@ TEST(LibrariesE2e, TheHeadlessGameLoadsNoWindowGlSoundOrNetworkLibrary) {
   EXPECT_EQ(listed(loadedOf(run, kWindowLibraries)), "");
   EXPECT_EQ(listed(loadedOf(run, kSoundLibraries)), "");
   EXPECT_EQ(listed(loadedOf(run, kNetworkLibraries)), "");
+  EXPECT_EQ(listed(loadedOf(run, kCodecLibraries)), "");
 }
 
 TEST(LibrariesE2e, AnAudioCaptureLoadsTheSoundLibraryButNoWindow) {
