@@ -81,13 +81,10 @@ void BM_LevelFrameWithEnemies(benchmark::State& state) {
   for (auto* ai : chasers) chasing += ai->state == mechshift::AIController::kChasing;
   state.counters["chasing"] = chasing;
 }
-BENCHMARK(BM_LevelFrameWithEnemies)
-    ->Arg(10)
-    ->Arg(100)
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Iterations(600)
-    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LevelFrameWithEnemies)->Arg(10)->Arg(100)->Arg(1000)->Iterations(600)->Unit(benchmark::kMicrosecond);
+// A tenth of the frames: its set-up alone takes most of a minute, and 60 frames already vary less than the
+// machine does.
+BENCHMARK(BM_LevelFrameWithEnemies)->Arg(10000)->Iterations(60)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
