@@ -27,7 +27,8 @@ class Component : public Trackable {
   ~Component() override = default;
 
   Object& object() const { return *object_; }
-  Transform& transform() const;
+  // Defined with Object (Object.h), so that the frame's many calls are inlined.
+  inline Transform& transform() const;
   const std::string& name() const;
 
   bool enabled() const { return enabled_; }

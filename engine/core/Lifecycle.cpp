@@ -4,6 +4,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Object.h"
+#include "engine/core/Prefetch.h"
 #include "engine/core/Scene.h"
 
 namespace engine {
@@ -145,7 +146,10 @@ void LifecycleRunner::removeFromLists(Component& component) {
 void LifecycleRunner::runList(List list) {
   auto& entries = lists_[list];
   ++iterating_[list];
+  // A step is a virtual call: the component's first line (its type) is needed before any of it runs.
+  constexpr std::size_t kAhead = 4;
   for (std::size_t i = 0; i < entries.size(); ++i) {
+    if (i + kAhead < entries.size() && entries[i + kAhead]) prefetch(entries[i + kAhead]);
     Component* c = entries[i];
     if (!c) continue;
     switch (list) {

@@ -25,7 +25,7 @@ void setSceneRecursive(Object& object, Scene& scene, void (*assign)(Object&, Sce
 }  // namespace
 
 Object::Object(std::string name, Scene& scene)
-    : name_(std::move(name)), creationOrder_(nextCreationOrder++), scene_(&scene), transform_(*this) {}
+    : transform_(*this), name_(std::move(name)), creationOrder_(nextCreationOrder++), scene_(&scene) {}
 
 Object::~Object() {
   // Children go first so that nothing below outlives the transform it is placed by.

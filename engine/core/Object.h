@@ -175,20 +175,23 @@ class Object final : public Trackable {
   std::unique_ptr<Object> detachChild(Object& child);
   void adoptChild(std::unique_ptr<Object> child);
 
-  std::string name_;
-  std::string tag_ = "Untagged";
+  // What the frame's loops read of every object (parent, layer, transform stamp) shares its first cache line.
+  Object* parent_ = nullptr;
   int layer_ = 0;
   bool activeSelf_ = true;
   bool destroyRequested_ = false;
+  Transform transform_;
+  std::string name_;
+  std::string tag_ = "Untagged";
   std::uint64_t creationOrder_;
   Scene* scene_;
-  Object* parent_ = nullptr;
-  Transform transform_;
   ObjectList children_;
   std::size_t listSlot_ = 0;  // where it sits in its parent's or scene's list
   std::vector<std::unique_ptr<Component>> components_;
   std::vector<Cloner> cloners_;
   std::vector<Operation> operations_;
 };
+
+inline Transform& Component::transform() const { return object_->transform(); }
 
 }  // namespace engine

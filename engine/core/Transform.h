@@ -80,11 +80,12 @@ class Transform {
   friend class TemplateCopier;
   const Transform* parentTransform() const;
 
+  // Owner and stamp first: the physics sync reads them (and the parent's) for every collider each step.
   Object* owner_;
+  std::uint64_t changed_ = ++clock_;
   glm::vec3 localPosition_{0.0f};
   glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
   glm::vec3 localScale_{1.0f};
-  std::uint64_t changed_ = ++clock_;
   static inline std::uint64_t clock_ = 0;
 };
 

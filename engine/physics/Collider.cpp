@@ -41,6 +41,11 @@ bool shapePoseOf(const Collider& collider, btTransform& pose) {
 
 }  // namespace detail
 
+PhysicMaterial& Collider::material() {
+  if (world_) world_->materialTouched(*this);
+  return material_;
+}
+
 Collider::Collider() : id_(nextColliderId++) {}
 
 Collider::Collider(const Collider& other)

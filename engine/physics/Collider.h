@@ -33,10 +33,11 @@ class Collider : public Component {
   bool isTrigger() const { return isTrigger_; }
   void setIsTrigger(bool trigger);
 
-  // Changes take effect at the next physics step.
-  PhysicMaterial& material() { return material_; }
+  // Changes take effect at the next physics step. The world looks at a material again only once it has
+  // been handed out for change, so take it anew for each change rather than keeping the reference.
+  PhysicMaterial& material();
   const PhysicMaterial& material() const { return material_; }
-  void setMaterial(const PhysicMaterial& material) { material_ = material; }
+  void setMaterial(const PhysicMaterial& material) { this->material() = material; }
 
   // World-space box around the shape as it is placed now.
   Bounds bounds() const;

@@ -49,35 +49,50 @@ enum EntryTag : int { kColliderTag = 1, kBodyTag = 2 };
 struct BodyEntry;
 
 // One registered collider. It either owns a collision object (static scenery, triggers, character
-// controllers) or is a solid part of a body's shape.
+// controllers) or is a solid part of a body's shape. What every sync reads for every collider comes first,
+// in its first 64 bytes: with thousands of colliders those reads run at memory speed. (Aligning entries to
+// cache lines was tried: it scatters them away from their colliders on the heap and costs more.)
 struct ColliderEntry {
-  PhysicsWorld* world = nullptr;
   Collider* collider = nullptr;
-  std::size_t index = 0;  // in the world's list
-  ShapeBuild shape;
-  glm::vec3 builtScale{0.0f};
+  Object* owner = nullptr;         // the collider's object
+  std::uint64_t seen = 0;          // transform stamp at which pose and scale were last looked at
+  const Object* parent = nullptr;  // when placed; moving under another parent may change its body
+  std::unique_ptr<btCollisionObject> object;
+  BodyEntry* body = nullptr;  // the body it is part of (solid) or follows (trigger)
+  int layer = 0;
   bool shapeDirty = true;
   bool placementDirty = true;
   // Kept out of the world: a bad shape waits for new settings, a bad pose for a finite one.
   bool shapeRejected = false;
   bool poseRejected = false;
   bool poseWarned = false;
-  std::unique_ptr<btCollisionObject> object;
-  BodyEntry* body = nullptr;  // the body it is part of (solid) or follows (trigger)
-  int childIndex = -1;        // in the body's compound
-  btTransform pose = btTransform::getIdentity();
   bool moving = false;  // static scenery that code has moved: treated as kinematic from then on
-  int layer = 0;
-  const Object* parent = nullptr;  // when placed; moving under another parent may change its body
   bool character = false;
+  bool materialTouched = false;  // the collider's material was handed out for change since the last sync
+
+  PhysicsWorld* world = nullptr;
+  std::size_t index = 0;  // in the world's list
+  ShapeBuild shape;
+  glm::vec3 builtScale{0.0f};
+  int childIndex = -1;  // in the body's compound
+  btTransform pose = btTransform::getIdentity();
   PhysicMaterial material;  // as last seen, so a change reaches contacts that already exist
-  std::uint64_t seen = 0;   // transform stamp at which pose and scale were last looked at
 };
 
-// One registered Rigidbody and the Bullet body built from its colliders.
+// One registered Rigidbody and the Bullet body built from its colliders. As with colliders, what every
+// sync reads comes first.
 struct BodyEntry {
-  PhysicsWorld* world = nullptr;
+  Transform* transform = nullptr;  // the body's object's
+  std::uint64_t seen = 0;          // transform stamp at which `written` was taken
+  std::optional<glm::vec3> targetPosition;
+  std::optional<glm::quat> targetRotation;
+  bool dirty = true;
+  bool inWorld = false;
+  bool poseRejected = false;
+  bool poseWarned = false;
   Rigidbody* rigidbody = nullptr;
+
+  PhysicsWorld* world = nullptr;
   std::size_t index = 0;
   btEmptyShape empty;  // the shape of a body without colliders
   std::unique_ptr<btCompoundShape> compound;
@@ -86,13 +101,6 @@ struct BodyEntry {
   std::vector<ColliderEntry*> triggers;
   btTransform written = btTransform::getIdentity();  // pose last exchanged with the transform
   glm::vec3 preStepVelocity{0.0f};
-  std::optional<glm::vec3> targetPosition;
-  std::optional<glm::quat> targetRotation;
-  bool dirty = true;
-  bool inWorld = false;
-  bool poseRejected = false;
-  bool poseWarned = false;
-  std::uint64_t seen = 0;  // transform stamp at which `written` was taken
 };
 
 inline btVector3 toBt(glm::vec3 v) { return {v.x, v.y, v.z}; }

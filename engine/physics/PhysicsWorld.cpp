@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <span>
+#include <utility>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
+#include "engine/core/Prefetch.h"
 #include "engine/core/Time.h"
 #include "engine/physics/BulletScene.h"
 #include "engine/physics/CharacterController.h"
@@ -46,6 +48,20 @@ bool nearlyEqual(const btTransform& a, const btTransform& b) {
   for (int row = 0; row < 3; ++row)
     if ((a.getBasis()[row] - b.getBasis()[row]).length2() > kTolerance * kTolerance) return false;
   return true;
+}
+
+// Visits every entry of a world list in order. The entries, and what each visit reads through them, lie
+// all over the heap: the entry a few places on is loaded, and `warm` starts the loads behind the one
+// after it, so that they overlap with the visits before.
+// Entries keep what most visits read on their first cache line; `Lines` loads more of them.
+constexpr std::size_t kAhead = 4;
+template <std::size_t Lines = 1, class Entry, class Warm, class Visit>
+void visitAhead(std::vector<std::unique_ptr<Entry>>& list, Warm warm, Visit visit) {
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    if (i + 2 * kAhead < list.size()) prefetch(list[i + 2 * kAhead].get(), Lines);
+    if (i + kAhead < list.size()) warm(*list[i + kAhead]);
+    visit(*list[i]);
+  }
 }
 
 template <class T>
@@ -131,8 +147,8 @@ bool BulletScene::combineSurfaces(btManifoldPoint& point, const btCollisionObjec
 }
 
 void BulletScene::combine(btManifoldPoint& point, const ColliderEntry& a, const ColliderEntry& b) {
-  const PhysicMaterial& ma = a.collider->material();
-  const PhysicMaterial& mb = b.collider->material();
+  const PhysicMaterial& ma = std::as_const(*a.collider).material();
+  const PhysicMaterial& mb = std::as_const(*b.collider).material();
   point.m_combinedFriction = std::max(0.0f, 0.5f * (ma.friction() + mb.friction()));
   point.m_combinedRestitution = std::clamp(0.5f * (ma.bounciness + mb.bounciness), 0.0f, 1.0f);
 }
@@ -252,6 +268,8 @@ void PhysicsWorld::addCollider(Collider& collider) {
   auto entry = std::make_unique<ColliderEntry>();
   entry->world = this;
   entry->collider = &collider;
+  entry->owner = &collider.object();
+  entry->material = collider.material_;
   entry->index = colliders_.size();
   entry->character = dynamic_cast<CharacterController*>(&collider) != nullptr;
   collider.entry_ = entry.get();
@@ -264,6 +282,7 @@ void PhysicsWorld::removeCollider(Collider& collider, bool notify) {
   ColliderEntry* entry = collider.entry_;
   if (!entry) return;
   unplace(*entry);
+  if (entry->materialTouched) eraseValue(touchedMaterials_, entry);
   std::size_t index = entry->index;
   colliders_[index] = std::move(colliders_.back());
   colliders_[index]->index = index;
@@ -280,6 +299,13 @@ void PhysicsWorld::colliderChanged(Collider& collider) {
   markPlacement(*collider.entry_);
 }
 
+void PhysicsWorld::materialTouched(Collider& collider) {
+  ColliderEntry* entry = collider.entry_;
+  if (!entry || entry->materialTouched) return;
+  entry->materialTouched = true;
+  touchedMaterials_.push_back(entry);
+}
+
 bool PhysicsWorld::colliderInWorld(const Collider& collider) {
   const ColliderEntry* entry = collider.entry_;
   if (!entry) return false;
@@ -292,6 +318,7 @@ void PhysicsWorld::addBody(Rigidbody& rigidbody) {
   auto entry = std::make_unique<BodyEntry>();
   entry->world = this;
   entry->rigidbody = &rigidbody;
+  entry->transform = &rigidbody.transform();
   entry->index = bodies_.size();
   btRigidBody::btRigidBodyConstructionInfo info(rigidbody.mass_, nullptr, &entry->empty);
   entry->body = std::make_unique<btRigidBody>(info);
@@ -582,41 +609,49 @@ void PhysicsWorld::prepareQueries() {
 
 void PhysicsWorld::syncTransforms() {
   bool materialsChanged = false;
-  for (auto& pointer : colliders_) {
-    ColliderEntry& entry = *pointer;
-    Collider& collider = *entry.collider;
-    if (!(collider.material() == entry.material)) {
-      entry.material = collider.material();
+  for (ColliderEntry* entry : touchedMaterials_) {
+    entry->materialTouched = false;
+    const PhysicMaterial& material = std::as_const(*entry->collider).material();
+    if (!(material == entry->material)) {
+      entry->material = material;
       materialsChanged = true;
     }
-    if (entry.placementDirty) continue;
-    if (entry.poseRejected) {
-      btTransform pose;
-      if (detail::shapePoseOf(collider, pose)) markPlacement(entry);
-      continue;
-    }
-    if (collider.transform().changedSince(entry.seen) && collider.transform().lossyScale() != entry.builtScale) {
-      entry.shapeDirty = true;
-      markPlacement(entry);
-      continue;
-    }
-    if (collider.object().parent() != entry.parent) {
-      markPlacement(entry);
-      continue;
-    }
-    // Layers first, so the broadphase filters are current before anything moves below.
-    if ((entry.object || entry.body) && collider.object().layer() != entry.layer) {
-      entry.layer = collider.object().layer();
-      refreshPairs(entry);
-    }
-    // A collider with its own object is looked at again when its pose is synced.
-    if (!entry.object) entry.seen = Transform::now();
   }
+  touchedMaterials_.clear();
+  auto warmOwner = [](const ColliderEntry& entry) { prefetch(entry.owner); };
+  visitAhead(colliders_, warmOwner, [&](ColliderEntry& entry) { checkPlacement(entry); });
   flush();
-  for (auto& body : bodies_) syncBody(*body);
-  for (auto& entry : colliders_) syncOwnObject(*entry);
+  auto warmBody = [](const BodyEntry& entry) { prefetch(&entry.transform->object()); };
+  visitAhead(bodies_, warmBody, [&](BodyEntry& entry) { syncBody(entry); });
+  visitAhead(colliders_, warmOwner, [&](ColliderEntry& entry) { syncOwnObject(entry); });
   if (materialsChanged) refreshSurfaces();
   syncedFrame_ = Time::frameCount();
+}
+
+void PhysicsWorld::checkPlacement(ColliderEntry& entry) {
+  if (entry.placementDirty) return;
+  const Object& owner = *entry.owner;
+  if (entry.poseRejected) {
+    btTransform pose;
+    if (detail::shapePoseOf(*entry.collider, pose)) markPlacement(entry);
+    return;
+  }
+  if (owner.transform().changedSince(entry.seen) && owner.transform().lossyScale() != entry.builtScale) {
+    entry.shapeDirty = true;
+    markPlacement(entry);
+    return;
+  }
+  if (owner.parent() != entry.parent) {
+    markPlacement(entry);
+    return;
+  }
+  // Layers first, so the broadphase filters are current before anything moves below.
+  if ((entry.object || entry.body) && owner.layer() != entry.layer) {
+    entry.layer = owner.layer();
+    refreshPairs(entry);
+  }
+  // A collider with its own object is looked at again when its pose is synced.
+  if (!entry.object) entry.seen = Transform::now();
 }
 
 void PhysicsWorld::refreshSurfaces() {
@@ -635,7 +670,7 @@ void PhysicsWorld::refreshSurfaces() {
 
 void PhysicsWorld::syncBody(BodyEntry& entry) {
   Rigidbody& rigidbody = *entry.rigidbody;
-  Transform& transform = rigidbody.transform();
+  Transform& transform = *entry.transform;
   if (!entry.inWorld) {
     btTransform pose;
     if (entry.poseRejected && detail::poseOf(transform, pose)) rebuild(entry);
@@ -676,7 +711,7 @@ void PhysicsWorld::syncBody(BodyEntry& entry) {
     btTransform inverse = pose.inverse();
     for (std::size_t i = 0; i < entry.solids.size(); ++i) {
       // A collider on the body's own object sits where its centre puts it; a new centre rebuilds the body.
-      if (&entry.solids[i]->collider->object() == &rigidbody.object()) continue;
+      if (entry.solids[i]->owner == &rigidbody.object()) continue;
       btTransform childPose;
       if (!detail::shapePoseOf(*entry.solids[i]->collider, childPose)) continue;
       btTransform relative = inverse * childPose;
@@ -697,21 +732,22 @@ void PhysicsWorld::refile(btCollisionObject& object) {
 
 bool PhysicsWorld::compoundChildMoved(const BodyEntry& entry) const {
   if (!entry.compound) return false;
-  const Object& own = entry.rigidbody->object();
+  const Object& own = entry.transform->object();
   for (const ColliderEntry* solid : entry.solids)
-    if (&solid->collider->object() != &own && solid->collider->transform().changedSince(entry.seen)) return true;
+    if (solid->owner != &own && solid->owner->transform().changedSince(entry.seen)) return true;
   return false;
 }
 
 void PhysicsWorld::syncOwnObject(ColliderEntry& entry) {
   if (!entry.object) return;
-  Collider& collider = *entry.collider;
-  if (collider.object().layer() != entry.layer) {
-    entry.layer = collider.object().layer();
+  const Object& owner = *entry.owner;
+  if (owner.layer() != entry.layer) {
+    entry.layer = owner.layer();
     refreshPairs(entry);
   }
   // Scenery that has not moved since it was last looked at is skipped before any pose is worked out.
-  if (!collider.transform().changedSince(entry.seen)) return;
+  if (!owner.transform().changedSince(entry.seen)) return;
+  Collider& collider = *entry.collider;
   btTransform pose;
   if (!detail::shapePoseOf(collider, pose)) {
     warnPose(entry.poseWarned, collider.typeName(), collider.object());
@@ -735,21 +771,27 @@ void PhysicsWorld::syncOwnObject(ColliderEntry& entry) {
 }
 
 void PhysicsWorld::writeBack() {
-  for (auto& pointer : bodies_) {
-    BodyEntry& entry = *pointer;
-    if (!entry.inWorld || entry.rigidbody->isKinematic_ || !entry.body->isActive()) continue;
-    const btTransform& pose = entry.body->getWorldTransform();
-    glm::vec3 position = toGlm(pose.getOrigin());
-    glm::quat rotation = toGlm(pose.getRotation());
-    if (!detail::finite(position) || !detail::finite(rotation)) continue;
-    Transform& transform = entry.rigidbody->transform();
-    transform.setPosition(position);
-    transform.setRotation(rotation);
-    detail::poseOf(transform, entry.written);
-    entry.seen = Transform::now();
-    // Triggers on the body follow it before their overlaps are tested.
-    for (ColliderEntry* trigger : entry.triggers) syncOwnObject(*trigger);
-  }
+  auto warm = [](const BodyEntry& entry) {
+    if (!entry.inWorld) return;
+    prefetch(entry.rigidbody);
+    prefetch(entry.body.get(), 4);
+  };
+  visitAhead<4>(bodies_, warm, [&](BodyEntry& entry) { writeBack(entry); });
+}
+
+void PhysicsWorld::writeBack(BodyEntry& entry) {
+  if (!entry.inWorld || entry.rigidbody->isKinematic_ || !entry.body->isActive()) return;
+  const btTransform& pose = entry.body->getWorldTransform();
+  glm::vec3 position = toGlm(pose.getOrigin());
+  glm::quat rotation = toGlm(pose.getRotation());
+  if (!detail::finite(position) || !detail::finite(rotation)) return;
+  Transform& transform = *entry.transform;
+  transform.setPosition(position);
+  transform.setRotation(rotation);
+  detail::poseOf(transform, entry.written);
+  entry.seen = Transform::now();
+  // Triggers on the body follow it before their overlaps are tested.
+  for (ColliderEntry* trigger : entry.triggers) syncOwnObject(*trigger);
 }
 
 // ---------------------------------------------------------------------------------------------------------

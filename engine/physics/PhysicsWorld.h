@@ -76,6 +76,8 @@ class PhysicsWorld : public EngineSystem {
   // `notify` false skips the exit callbacks (for a collider torn down without being disabled first).
   void removeCollider(Collider& collider, bool notify = true);
   void colliderChanged(Collider& collider);
+  // The collider's material may change before the next step.
+  void materialTouched(Collider& collider);
   void addBody(Rigidbody& body);
   void removeBody(Rigidbody& body);
   // Kinematic flag changed: the Bullet body is rebuilt before the next step.
@@ -117,12 +119,15 @@ class PhysicsWorld : public EngineSystem {
   void applyMotionSettings(detail::BodyEntry& body);
   detail::BodyEntry* ownerOf(const Collider& collider) const;
 
+  // Placement, shape scale and layer of a collider, ahead of any pose.
+  void checkPlacement(detail::ColliderEntry& entry);
   void syncBody(detail::BodyEntry& body);
   bool compoundChildMoved(const detail::BodyEntry& body) const;
   // Brings the object's broadphase box up to date with its pose, unless the step about to run does.
   void refile(btCollisionObject& object);
   void syncOwnObject(detail::ColliderEntry& entry);
   void writeBack();
+  void writeBack(detail::BodyEntry& body);
   void refreshSurfaces();
   void collectTouches(detail::TouchSet& touches);
   glm::vec3 velocityOf(const detail::ColliderEntry& entry) const;
@@ -149,6 +154,7 @@ class PhysicsWorld : public EngineSystem {
   std::unique_ptr<detail::TouchSet> touches_;  // kept so each step reuses its buffers
   std::vector<std::unique_ptr<detail::ColliderEntry>> colliders_;
   std::vector<std::unique_ptr<detail::BodyEntry>> bodies_;
+  std::vector<detail::ColliderEntry*> touchedMaterials_;
   std::array<std::uint32_t, 32> layerMatrix_;
   glm::vec3 gravity_{0.0f, kDefaultGravity, 0.0f};
   bool structureDirty_ = false;

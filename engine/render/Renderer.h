@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "engine/core/Bounds.h"
-#include "engine/core/Component.h"
+#include "engine/core/Object.h"
 #include "engine/render/Material.h"
 
 namespace engine {

@@ -1,6 +1,6 @@
 #include "game/sound/PlaySFXOnStart.h"
 
-#include "engine/core/Transform.h"
+#include "engine/core/Object.h"
 #include "game/sound/GlobalAudioPlayer.h"
 
 namespace mechshift {
