@@ -32,6 +32,13 @@ class Transform {
     localScale_ = s;
     touch();
   }
+  // All three at once, as one change (animation poses many nodes a frame).
+  void setLocalPose(glm::vec3 p, glm::quat q, glm::vec3 s) {
+    localPosition_ = p;
+    localRotation_ = glm::normalize(q);
+    localScale_ = s;
+    touch();
+  }
   glm::vec3 localEulerAngles() const { return toEuler(localRotation_); }
   void setLocalEulerAngles(glm::vec3 degrees) {
     localRotation_ = fromEuler(degrees);

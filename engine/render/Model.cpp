@@ -8,13 +8,26 @@
 namespace engine {
 
 glm::vec4 ModelTrack::sample(float time) const {
+  std::uint32_t key = 0;
+  return sample(time, key);
+}
+
+glm::vec4 ModelTrack::sample(float time, std::uint32_t& key) const {
   if (times.empty() || values.empty()) return glm::vec4(0.0f);
   if (time <= times.front()) return values.front();
   if (time >= times.back()) return values[std::min(values.size(), times.size()) - 1];
-  auto upper = std::upper_bound(times.begin(), times.end(), time);
-  std::size_t hi = static_cast<std::size_t>(upper - times.begin());
+  // The pair of keys with times[lo] <= time < times[hi]: the last key there would have been found by
+  // a binary search, since the keys never go back.
+  std::size_t hi = static_cast<std::size_t>(key) + 1;
+  if (hi >= times.size() || !(times[hi - 1] <= time)) {
+    hi = static_cast<std::size_t>(std::upper_bound(times.begin(), times.end(), time) - times.begin());
+  } else if (times[hi] <= time) {
+    hi = static_cast<std::size_t>(std::upper_bound(times.begin() + static_cast<std::ptrdiff_t>(hi), times.end(), time) -
+                                  times.begin());
+  }
   // Only keys out of order (which loading refuses) find no later key here.
   if (hi == 0 || hi >= std::min(values.size(), times.size())) return values[std::min(values.size(), times.size()) - 1];
+  key = static_cast<std::uint32_t>(hi - 1);
   std::size_t lo = hi - 1;
   float span = times[hi] - times[lo];
   float t = span > 0.0f ? (time - times[lo]) / span : 0.0f;

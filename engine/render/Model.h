@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -43,6 +44,9 @@ struct ModelTrack {
   std::vector<glm::vec4> values;
 
   glm::vec4 sample(float time) const;
+  // The same, starting the search for the keys around `time` at `key` (the earlier key of the pair
+  // found last time, 0 to begin with), which it updates: a clip played forward finds them at once.
+  glm::vec4 sample(float time, std::uint32_t& key) const;
   // Key times finite and never going back, as glTF requires and sample() relies on.
   bool keysInOrder() const;
   // Works out once, for a rotation track, what slerp needs between each pair of keys (the turn's angle

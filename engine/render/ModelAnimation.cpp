@@ -1,14 +1,51 @@
 #include "engine/render/ModelAnimation.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/core/Object.h"
 #include "engine/core/Time.h"
 
 namespace engine {
 
+namespace {
+
+// Bit for bit: a -0 written over a 0 changes the replay's state hash.
+template <class T>
+bool same(const T& a, const T& b) {
+  return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
+}  // namespace
+
 ModelAnimation::ModelAnimation(std::shared_ptr<const Model> model, std::vector<Handle<Object>> nodes)
-    : model_(std::move(model)), nodes_(std::move(nodes)) {}
+    : model_(std::move(model)) {
+  if (!model_) return;
+  const std::size_t count = std::min(model_->nodes.size(), nodes.size());
+  parts_.resize(count);
+  before_.resize(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    const ModelNode& n = model_->nodes[i];
+    parts_[i].node = std::move(nodes[i]);
+    parts_[i].now = before_[i] = {n.position, n.rotation, n.scale};
+  }
+  driven_.reserve(count);
+  std::size_t tracks = 0;
+  for (const ModelClip& clip : model_->clips) tracks = std::max(tracks, clip.tracks.size());
+  keysNow_.assign(tracks, 0);
+  keysBefore_.assign(tracks, 0);
+}
+
+void ModelAnimation::addDriven(const ModelClip& clip) {
+  for (const ModelTrack& track : clip.tracks) {
+    if (track.node < 0 || static_cast<std::size_t>(track.node) >= parts_.size()) continue;
+    Part& part = parts_[static_cast<std::size_t>(track.node)];
+    if (part.driven) continue;
+    part.driven = true;
+    driven_.push_back(track.node);
+  }
+}
 
 bool ModelAnimation::play(std::string_view name, bool loop, float fadeSeconds) {
   if (!model_) return false;
@@ -22,58 +59,105 @@ bool ModelAnimation::play(std::string_view name, bool loop, float fadeSeconds) {
   current_ = {std::string(name), clip, 0.0f, loop};
   fadeLength_ = previous_.clip ? std::max(fadeSeconds, 0.0f) : 0.0f;
   fade_ = fadeLength_;
+  // The clip before keeps its last pose to fade from; the new one starts from rest.
+  for (std::size_t i = 0; i < parts_.size(); ++i) {
+    const ModelNode& n = model_->nodes[i];
+    before_[i] = parts_[i].now;
+    parts_[i].now = {n.position, n.rotation, n.scale};
+  }
+  std::swap(keysNow_, keysBefore_);
+  std::fill(keysNow_.begin(), keysNow_.end(), 0);
+  // Nodes only the clip before moved stay written until they are back at rest.
+  addDriven(*clip);
+  pruneDriven_ = true;
+  posedClip_ = nullptr;
   return true;
 }
 
-void ModelAnimation::pose(const Playing& playing, std::vector<Pose>& out) const {
-  out.resize(model_->nodes.size());
-  for (std::size_t i = 0; i < out.size(); ++i) {
-    const ModelNode& n = model_->nodes[i];
-    out[i] = {n.position, n.rotation, n.scale};
-  }
-  if (!playing.clip) return;
+float ModelAnimation::clipTime(const Playing& playing) const {
   float t = playing.time;
   if (playing.clip->length > 0.0f)
     t = playing.loop ? std::fmod(t, playing.clip->length) : std::min(t, playing.clip->length);
-  for (const ModelTrack& track : playing.clip->tracks) {
-    if (track.node < 0 || static_cast<std::size_t>(track.node) >= out.size()) continue;
-    glm::vec4 v = track.sample(t);
-    Pose& p = out[static_cast<std::size_t>(track.node)];
-    switch (track.property) {
-      case ModelTrack::Property::Position:
-        p.position = glm::vec3(v);
-        break;
-      case ModelTrack::Property::Rotation:
-        p.rotation = glm::normalize(glm::quat(v.w, v.x, v.y, v.z));
-        break;
-      case ModelTrack::Property::Scale:
-        p.scale = glm::vec3(v);
-        break;
-    }
+  return t;
+}
+
+namespace {
+
+// Sets `field` to what a track sampled, saying whether that changed it.
+template <class T>
+bool take(T& field, const T& value) {
+  if (same(field, value)) return false;
+  field = value;
+  return true;
+}
+
+}  // namespace
+
+bool ModelAnimation::put(Pose& pose, const ModelTrack& track, float time, std::uint32_t& key) {
+  const glm::vec4 v = track.sample(time, key);
+  switch (track.property) {
+    case ModelTrack::Property::Position:
+      return take(pose.position, glm::vec3(v));
+    case ModelTrack::Property::Rotation:
+      return take(pose.rotation, glm::normalize(glm::quat(v.w, v.x, v.y, v.z)));
+    case ModelTrack::Property::Scale:
+      return take(pose.scale, glm::vec3(v));
+  }
+  return false;
+}
+
+void ModelAnimation::sample(const Playing& playing, bool fadingOut) {
+  const float t = clipTime(playing);
+  std::vector<std::uint32_t>& keys = fadingOut ? keysBefore_ : keysNow_;
+  const std::vector<ModelTrack>& tracks = playing.clip->tracks;
+  for (std::size_t j = 0; j < tracks.size(); ++j) {
+    const ModelTrack& track = tracks[j];
+    if (track.node < 0 || static_cast<std::size_t>(track.node) >= parts_.size()) continue;
+    const auto i = static_cast<std::size_t>(track.node);
+    if (fadingOut)
+      put(before_[i], track, t, keys[j]);
+    else
+      parts_[i].changed |= put(parts_[i].now, track, t, keys[j]);
   }
 }
 
 void ModelAnimation::apply() {
-  if (!model_) return;
-  pose(current_, a_);
+  if (!model_ || !current_.clip) return;
+  const bool fading = fade_ > 0.0f && fadeLength_ > 0.0f;
+  const float t = clipTime(current_);
+  // A clip held on its last pose, or a vehicle standing still, poses its nodes the same as last frame.
+  if (!fading && !pruneDriven_ && posedClip_ == current_.clip && same(posedTime_, t)) return;
+  sample(current_, false);
   float weight = 1.0f;
-  if (fade_ > 0.0f && fadeLength_ > 0.0f) {
-    pose(previous_, b_);
+  if (fading) {
+    sample(previous_, true);
     weight = 1.0f - fade_ / fadeLength_;
   }
-  for (std::size_t i = 0; i < a_.size() && i < nodes_.size(); ++i) {
-    Object* node = nodes_[i].get();
-    if (!node) continue;
-    Pose p = a_[i];
+  // Fading, or just after a clip change, every driven node is written; otherwise only the ones that
+  // moved (a held arm is not).
+  const bool all = fading || pruneDriven_;
+  for (int index : driven_) {
+    Part& part = parts_[static_cast<std::size_t>(index)];
+    if (!all && !part.changed) continue;
+    part.changed = false;
+    Pose p = part.now;
     if (weight < 1.0f) {
-      p.position = glm::mix(b_[i].position, p.position, weight);
-      p.rotation = glm::slerp(b_[i].rotation, p.rotation, weight);
-      p.scale = glm::mix(b_[i].scale, p.scale, weight);
+      const Pose& b = before_[static_cast<std::size_t>(index)];
+      p.position = glm::mix(b.position, p.position, weight);
+      p.rotation = glm::slerp(b.rotation, p.rotation, weight);
+      p.scale = glm::mix(b.scale, p.scale, weight);
     }
-    node->transform().setLocalPosition(p.position);
-    node->transform().setLocalRotation(p.rotation);
-    node->transform().setLocalScale(p.scale);
+    if (Object* node = part.node.get()) node->transform().setLocalPose(p.position, p.rotation, p.scale);
   }
+  if (pruneDriven_ && !fading) {
+    // Every node the clips before moved has had its rest pose written: from now on only this clip's.
+    for (int index : driven_) parts_[static_cast<std::size_t>(index)].driven = false;
+    driven_.clear();
+    addDriven(*current_.clip);
+    pruneDriven_ = false;
+  }
+  posedClip_ = current_.clip;
+  posedTime_ = t;
 }
 
 void ModelAnimation::update() {

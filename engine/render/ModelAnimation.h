@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -14,8 +15,9 @@ namespace engine {
 class Object;
 
 // Plays a model's node clips on the objects built for its nodes, with a short cross-fade from one
-// clip to the next so a walk turning into a run does not snap. Nodes a clip does not move keep their
-// rest pose.
+// clip to the next so a walk turning into a run does not snap. Nodes the clip before moved and this one
+// does not go back to their rest pose; a node no clip moves is never written, which leaves it to whoever
+// else turns it (a tank's turret follows the player).
 class ModelAnimation : public Component {
  public:
   ModelAnimation() = default;
@@ -46,15 +48,38 @@ class ModelAnimation : public Component {
     glm::quat rotation;
     glm::vec3 scale;
   };
-  void pose(const Playing& playing, std::vector<Pose>& out) const;
+  // What a frame reads and writes for one model node, in one cache line.
+  struct alignas(64) Part {
+    Pose now;  // the current clip's pose: rest wherever it leaves the node alone
+    bool driven = false;
+    bool changed = false;  // `now` differs from what the node was last given
+    Handle<Object> node;
+  };
+  float clipTime(const Playing& playing) const;
+  // Puts a track's sample at `time` into its field of `pose`; says whether that changed it.
+  static bool put(Pose& pose, const ModelTrack& track, float time, std::uint32_t& key);
+  // Writes what the clip's tracks say into the parts' `now`, noting the parts that change, or for the
+  // clip being faded out of into `before_`.
+  void sample(const Playing& playing, bool fadingOut);
+  void addDriven(const ModelClip& clip);
 
   std::shared_ptr<const Model> model_;
-  std::vector<Handle<Object>> nodes_;
+  std::vector<Part> parts_;
+  // The pose of the clip being faded out of, node by node: rest wherever it leaves a node alone.
+  std::vector<Pose> before_;
+  // Where each track of the current clip (and of the one faded out of) found its keys last frame.
+  std::vector<std::uint32_t> keysNow_, keysBefore_;
   Playing current_;
   Playing previous_;
   float fade_ = 0.0f;
   float fadeLength_ = 0.0f;
-  std::vector<Pose> a_, b_;
+  // The parts written each frame: those the playing clips move, and after a clip change also the ones
+  // the clip before moved, until they are back at rest. Room for every node is kept from the start.
+  std::vector<int> driven_;
+  bool pruneDriven_ = false;
+  // The clip and clip time the nodes show, to skip a frame that would pose them the same.
+  const ModelClip* posedClip_ = nullptr;
+  float posedTime_ = 0.0f;
 };
 
 }  // namespace engine

@@ -150,7 +150,7 @@ void TurretAim::lateUpdate() {
   glm::vec3 local = glm::inverse(turret->parent()->transform().localToWorld()) *
                     glm::vec4(player->transform().position(), 1.0f);
   float want = glm::degrees(std::atan2(local.x, local.z));
-  // The turret keeps its own heading: the model's clips put every node back to its rest pose each frame.
+  // The turret keeps its own heading, which the clip of the wheels never touches.
   float delta = std::remainder(want - yaw_, 360.0f);
   float step = turnSpeed * engine::Time::deltaTime();
   yaw_ = std::remainder(yaw_ + std::clamp(delta, -step, step), 360.0f);

@@ -179,6 +179,98 @@ TEST_F(ModelTest, ClipsMovePartsAndCrossFadeFromOneToTheNext) {
   EXPECT_LT(std::abs(glm::angle(thigh->transform().localRotation() * glm::inverse(held))), glm::radians(0.5f));
 }
 
+// Three parts in a row: "Arm" moves in "wave", "Leg" in "step" and "Lid" in no clip at all.
+std::shared_ptr<engine::Model> threePartModel() {
+  auto model = std::make_shared<engine::Model>();
+  model->name = "Parts";
+  for (const char* name : {"Arm", "Leg", "Lid"}) {
+    engine::ModelNode node;
+    node.name = name;
+    node.position = {0.5f, 1.0f, 0.25f};
+    node.rotation = glm::angleAxis(glm::radians(20.0f), glm::vec3(0, 0, 1));
+    model->nodes.push_back(node);
+  }
+  auto swing = [](int node, float length) {
+    engine::ModelTrack track;
+    track.node = node;
+    track.property = engine::ModelTrack::Property::Rotation;
+    track.times = {0.0f, length / 2.0f, length};
+    for (float degrees : {0.0f, 60.0f, 0.0f}) {
+      glm::quat q = glm::angleAxis(glm::radians(degrees), glm::vec3(1, 0, 0));
+      track.values.emplace_back(q.x, q.y, q.z, q.w);
+    }
+    track.prepare();
+    return track;
+  };
+  model->clips.push_back({"wave", 1.0f, {swing(0, 1.0f)}});
+  model->clips.push_back({"step", 0.8f, {swing(1, 0.8f)}});
+  return model;
+}
+
+bool sameBits(glm::quat a, glm::quat b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+TEST_F(ModelTest, APartTheNextClipLeavesAloneGoesBackToRestAndOneNoClipMovesIsLeftToItsOwner) {
+  engine::Object& root = make("Parts");
+  auto* animation = engine::ModelInstance::build(root, threePartModel());
+  engine::Transform& arm = root.find("Arm")->transform();
+  engine::Transform& leg = root.find("Leg")->transform();
+  engine::Transform& lid = root.find("Lid")->transform();
+  ASSERT_TRUE(animation);
+  const glm::quat rest = arm.localRotation();
+  // Turned by something else, as a tank's turret is by its aim.
+  const glm::quat turned = glm::angleAxis(glm::radians(45.0f), glm::vec3(0, 1, 0));
+  lid.setLocalRotation(turned);
+
+  seconds(0.3);
+  EXPECT_FALSE(sameBits(arm.localRotation(), rest)) << "wave moves the arm";
+  ASSERT_TRUE(animation->play("step", true, 0.2f));
+  frames(3);
+  EXPECT_FALSE(sameBits(arm.localRotation(), rest)) << "the arm fades out of wave";
+  seconds(0.4);
+  EXPECT_TRUE(sameBits(arm.localRotation(), rest)) << "and ends exactly at rest";
+  EXPECT_FALSE(sameBits(leg.localRotation(), rest));
+  EXPECT_TRUE(sameBits(lid.localRotation(), glm::normalize(turned)));
+
+  // The same with no fade at all, back the other way.
+  ASSERT_TRUE(animation->play("wave", true, 0.0f));
+  frames(1);
+  EXPECT_TRUE(sameBits(leg.localRotation(), rest));
+  EXPECT_TRUE(sameBits(lid.localRotation(), glm::normalize(turned)));
+}
+
+TEST_F(ModelTest, APoseHeldStillIsNotWrittenAgain) {
+  engine::Object& root = make("Parts");
+  auto* animation = engine::ModelInstance::build(root, threePartModel());
+  engine::Transform& arm = root.find("Arm")->transform();
+  ASSERT_TRUE(animation);
+  struct Case {
+    const char* what;
+    bool loop;
+    float speed;
+  };
+  // A clip that does not loop, over; a looping one at a standstill (a parked car's wheels).
+  for (const Case& c : {Case{"ended", false, 1.0f}, Case{"stopped", true, 0.0f}}) {
+    ASSERT_TRUE(animation->play("step", true, 0.0f));
+    seconds(0.3);
+    ASSERT_TRUE(animation->play("wave", c.loop, 0.0f));
+    seconds(0.4);
+    animation->speed = c.speed;
+    seconds(1.0);
+    const glm::quat held = arm.localRotation();
+    const std::uint64_t stamp = engine::Transform::now();
+    frames(10);
+    EXPECT_FALSE(arm.changedSince(stamp)) << c.what;
+    EXPECT_TRUE(sameBits(arm.localRotation(), held)) << c.what;
+    animation->speed = 1.0f;
+  }
+  // Set going again, it moves.
+  ASSERT_TRUE(animation->play("wave", true));
+  frames(5);
+  const std::uint64_t stamp = engine::Transform::now();
+  frames(5);
+  EXPECT_TRUE(arm.changedSince(stamp));
+}
+
 // Rotation tracks work out their key pairs' angles once; what they sample must not move by a bit, since
 // every node's pose goes into the replay's state hash.
 TEST(ModelTrackTest, PreparedRotationsSampleExactlyAsSlerpDoes) {
@@ -195,10 +287,20 @@ TEST(ModelTrackTest, PreparedRotationsSampleExactlyAsSlerpDoes) {
                   key({1, 0, 0}, -200.0f), key({1, 2, 3}, 75.0f),  key({1, 2, 3}, 75.0f)};
   engine::ModelTrack plain = track;
   track.prepare();
+  // Played forward, the key found last time is where the search starts; so it is for a clip that
+  // loops back, or a hint left from another clip's track.
+  std::uint32_t forward = 0;
   for (float t = -0.1f; t <= 1.7f; t += 0.0137f) {
-    const glm::vec4 expected = plain.sample(t), got = track.sample(t);
+    const glm::vec4 expected = plain.sample(t), got = track.sample(t), hinted = track.sample(t, forward);
     EXPECT_EQ(std::memcmp(&expected, &got, sizeof got), 0) << "at " << t;
+    EXPECT_EQ(std::memcmp(&expected, &hinted, sizeof got), 0) << "at " << t << " searching on";
   }
+  for (std::uint32_t stale : {0u, 2u, 4u, 5u, 99u})
+    for (float t : {0.0f, 0.4f, 0.45f, 0.5f, 1.3f, 1.45f, 1.6f}) {
+      std::uint32_t key = stale;
+      const glm::vec4 expected = plain.sample(t), got = track.sample(t, key);
+      EXPECT_EQ(std::memcmp(&expected, &got, sizeof got), 0) << "at " << t << " from key " << stale;
+    }
   // A track changed after prepare() and prepared again follows its new keys.
   track.values[1] = key({0, 0, 1}, 90.0f);
   plain.values[1] = track.values[1];
