@@ -1,9 +1,13 @@
 // Cost of the physics layer: one simulation step with a thousand boxes falling and settling on a floor,
 // and single ray casts into a town-sized field of static boxes.
 // The counters are per item (the library prints them in seconds with an "s" suffix).
+#include <cmath>
+#include <memory>
 #include <random>
+#include <vector>
 
 #include <benchmark/benchmark.h>
+#include <btBulletDynamicsCommon.h>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Object.h"
@@ -48,6 +52,74 @@ void BM_ThousandBoxesSettling(benchmark::State& state) {
   state.counters["contact_pairs"] = static_cast<double>(world.contactPairCount());
 }
 BENCHMARK(BM_ThousandBoxesSettling)->Iterations(250)->Unit(benchmark::kMillisecond);
+
+// The same pile in a bare Bullet world with the settings ours gives it (shapes, margins, mass, damping,
+// sleep speeds, friction as combined per contact, continuous collision), and nothing else: what the
+// library itself costs, for the row above to be read against.
+class PlainBulletPile {
+ public:
+  PlainBulletPile() {
+    world_.setGravity(btVector3(0.0f, engine::PhysicsWorld::kDefaultGravity, 0.0f));
+    engine::Engine engine;
+    engine::Scene& scene = engine.scenes().createScene("Poses");
+    buildBoxPile(scene);
+    for (std::size_t i = 0; i < scene.rootCount(); ++i) {
+      const engine::Object& object = scene.root(i);
+      const bool floor = object.name() == "Floor";
+      const glm::vec3 half = floor ? glm::vec3(50.0f, 0.5f, 50.0f) : glm::vec3(0.5f);
+      const glm::vec3 p = object.transform().position();
+      const glm::quat q = object.transform().rotation();
+      add(half, btTransform(btQuaternion(q.x, q.y, q.z, q.w), btVector3(p.x, p.y, p.z)), floor ? 0.0f : 1.0f);
+    }
+  }
+  ~PlainBulletPile() {
+    for (auto& body : bodies_) world_.removeRigidBody(body.get());
+  }
+  void step() { world_.stepSimulation(engine::Time::kFixedDeltaTime, 0); }
+
+ private:
+  void add(glm::vec3 half, const btTransform& pose, float mass) {
+    auto& shape = shapes_.emplace_back(std::make_unique<btBoxShape>(btVector3(half.x, half.y, half.z)));
+    shape->setMargin(0.04f);
+    btVector3 inertia(0.0f, 0.0f, 0.0f);
+    if (mass > 0.0f) shape->calculateLocalInertia(mass, inertia);
+    auto& body = bodies_.emplace_back(std::make_unique<btRigidBody>(mass, nullptr, shape.get(), inertia));
+    body->setWorldTransform(pose);
+    // Bullet multiplies the two frictions; ours averages them (0.6 for these).
+    body->setFriction(std::sqrt(0.6f));
+    if (mass > 0.0f) {
+      body->setDamping(0.0f, 1.0f - std::pow(1.0f + 0.05f * engine::Time::kFixedDeltaTime,
+                                             -1.0f / engine::Time::kFixedDeltaTime));
+      body->setSleepingThresholds(0.3f, 0.3f);
+      body->setCcdMotionThreshold(0.125f);
+      body->setCcdSweptSphereRadius(0.2f);
+    }
+    world_.addRigidBody(body.get());
+  }
+
+  btDefaultCollisionConfiguration configuration_;
+  btCollisionDispatcher dispatcher_{&configuration_};
+  btDbvtBroadphase broadphase_;
+  btSequentialImpulseConstraintSolver solver_;
+  btDiscreteDynamicsWorld world_{&dispatcher_, &broadphase_, &solver_, &configuration_};
+  std::vector<std::unique_ptr<btBoxShape>> shapes_;
+  std::vector<std::unique_ptr<btRigidBody>> bodies_;
+};
+
+void BM_ThousandBoxesSettlingPlainBullet(benchmark::State& state) {
+  PlainBulletPile pile;
+  for (auto _ : state) pile.step();
+  stepCounter(state);
+}
+BENCHMARK(BM_ThousandBoxesSettlingPlainBullet)->Iterations(250)->Unit(benchmark::kMillisecond);
+
+void BM_ThousandBoxesAtRestPlainBullet(benchmark::State& state) {
+  PlainBulletPile pile;
+  for (int i = 0; i < 750; ++i) pile.step();
+  for (auto _ : state) pile.step();
+  stepCounter(state);
+}
+BENCHMARK(BM_ThousandBoxesAtRestPlainBullet)->Unit(benchmark::kMillisecond);
 
 // Once the pile has settled (most bodies asleep).
 void BM_ThousandBoxesAtRest(benchmark::State& state) {

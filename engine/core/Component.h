@@ -78,7 +78,8 @@ class Component : public Trackable {
   bool startQueued_ = false;
   bool enableCalled_ = false;
   bool destroyed_ = false;
-  // Which per-frame lists this type has steps for (set when added) and where it sits in them.
+  // Which per-frame lists and physics callbacks this type has (detail::StepBits, set when added) and where it
+  // sits in those lists.
   std::uint8_t stepMask_ = 0;
   int slots_[3] = {-1, -1, -1};
   std::vector<std::uint64_t> sequences_;  // ids of the sequences it runs, so stopping them needs no search

@@ -254,6 +254,8 @@ void LifecycleRunner::deleteComponent(Component& component) {
   auto index = it - object.components_.begin();
   object.cloners_.erase(object.cloners_.begin() + index);
   object.components_.erase(it);
+  object.componentBits_ = 0;
+  for (const auto& c : object.components_) object.componentBits_ |= c->stepMask_;
 }
 
 }  // namespace engine

@@ -114,6 +114,7 @@ Object& Object::root() {
 void Object::attach(std::unique_ptr<Component> component, Cloner cloner, std::uint8_t stepMask) {
   component->object_ = this;
   component->stepMask_ = stepMask;
+  componentBits_ |= stepMask;
   Component& ref = *component;
   components_.push_back(std::move(component));
   cloners_.push_back(cloner);

@@ -21,7 +21,7 @@ namespace detail {
 std::uint64_t structureEpoch();
 void noteStructureChange();
 
-enum StepBits : std::uint8_t { kUpdate = 1, kFixedUpdate = 2, kLateUpdate = 4 };
+enum StepBits : std::uint8_t { kUpdate = 1, kFixedUpdate = 2, kLateUpdate = 4, kCollisionCalls = 8, kTriggerCalls = 16 };
 
 // Detects at compile time which per-frame steps a component type overrides, so the frame loop only
 // visits components that have work to do.
@@ -33,6 +33,32 @@ constexpr std::uint8_t stepMaskOf() {
   if constexpr (!std::is_same_v<decltype(&T::lateUpdate), decltype(&Component::lateUpdate)>) mask |= kLateUpdate;
   return mask;
 }
+
+template <class M>
+struct DeclaringClass;
+template <class R, class C, class... A>
+struct DeclaringClass<R (C::*)(A...)> {
+  using type = C;
+};
+// Whether T keeps Component's own empty version of a physics callback. An override that cannot be seen
+// from here (not public) makes the member pointer ill-formed and counts as an override.
+#define MECHSHIFT_KEEPS_CALLBACK(T, name) \
+  requires { requires std::is_same_v<typename DeclaringClass<decltype(&T::name)>::type, Component>; }
+
+// Detects at compile time which physics callbacks a component type overrides, so contacts nobody on an
+// object listens to are not handed out.
+template <class T>
+constexpr std::uint8_t callbackMaskOf() {
+  std::uint8_t mask = 0;
+  if constexpr (!(MECHSHIFT_KEEPS_CALLBACK(T, onCollisionEnter) && MECHSHIFT_KEEPS_CALLBACK(T, onCollisionStay) &&
+                  MECHSHIFT_KEEPS_CALLBACK(T, onCollisionExit)))
+    mask |= kCollisionCalls;
+  if constexpr (!(MECHSHIFT_KEEPS_CALLBACK(T, onTriggerEnter) && MECHSHIFT_KEEPS_CALLBACK(T, onTriggerStay) &&
+                  MECHSHIFT_KEEPS_CALLBACK(T, onTriggerExit)))
+    mask |= kTriggerCalls;
+  return mask;
+}
+#undef MECHSHIFT_KEEPS_CALLBACK
 }  // namespace detail
 
 // A node of a scene: name, tag, layer, active flag, transform, children and components.
@@ -80,7 +106,7 @@ class Object final : public Trackable {
   T& addComponent(Args&&... args) {
     auto component = std::make_unique<T>(std::forward<Args>(args)...);
     T& ref = *component;
-    attach(std::move(component), clonerFor<T>(), detail::stepMaskOf<T>());
+    attach(std::move(component), clonerFor<T>(), detail::stepMaskOf<T>() | detail::callbackMaskOf<T>());
     return ref;
   }
 
@@ -123,6 +149,8 @@ class Object final : public Trackable {
     return nullptr;
   }
   std::size_t componentCount() const { return components_.size(); }
+  // Whether any component here has one of the detail::StepBits (physics callbacks, for one).
+  bool hasComponentWith(std::uint8_t bits) const { return componentBits_ & bits; }
   Component& component(std::size_t index) const { return *components_[index]; }
 
   // Calls every operation of that name registered on this object's components; false if there is none.
@@ -189,6 +217,7 @@ class Object final : public Trackable {
   std::size_t listSlot_ = 0;  // where it sits in its parent's or scene's list
   std::vector<std::unique_ptr<Component>> components_;
   std::vector<Cloner> cloners_;
+  std::uint8_t componentBits_ = 0;  // the step masks of the components, or'ed
   std::vector<Operation> operations_;
 };
 

@@ -52,6 +52,7 @@ class TemplateCopier {
       context.map(original.anchor().get(), component->anchor());
       component->object_ = copy.get();
       component->stepMask_ = original.stepMask_;
+      copy->componentBits_ |= original.stepMask_;
       copy->components_.push_back(std::move(component));
       copy->cloners_.push_back(cloner);
     }

@@ -70,13 +70,20 @@ struct ColliderEntry {
   bool character = false;
   bool materialTouched = false;  // the collider's material was handed out for change since the last sync
 
+  // Then what every contact of a step reads besides the collider, body, layer and character above, so that
+  // neither the collider nor the rest of this entry is looked at for a contact nobody listens to.
+  std::uint32_t id = 0;        // the collider's
+  bool ignoring = false;       // it ignores some other colliders
+  std::uint8_t receivers = 0;  // physics callbacks the components hearing its contacts have, as of:
+  std::uint64_t receiversEpoch = ~std::uint64_t(0);
+  PhysicMaterial material;  // as last seen, so a change reaches contacts that already exist
+
   PhysicsWorld* world = nullptr;
   std::size_t index = 0;  // in the world's list
   ShapeBuild shape;
   glm::vec3 builtScale{0.0f};
   int childIndex = -1;  // in the body's compound
   btTransform pose = btTransform::getIdentity();
-  PhysicMaterial material;  // as last seen, so a change reaches contacts that already exist
 };
 
 // One registered Rigidbody and the Bullet body built from its colliders. As with colliders, what every
@@ -92,15 +99,18 @@ struct BodyEntry {
   bool poseWarned = false;
   Rigidbody* rigidbody = nullptr;
 
+  // Then what every contact of a step reads.
+  std::unique_ptr<btCompoundShape> compound;
+  ColliderEntry* sole = nullptr;  // while in the world without a compound: its only solid, if any
+  glm::vec3 preStepVelocity{0.0f};
+
   PhysicsWorld* world = nullptr;
   std::size_t index = 0;
-  btEmptyShape empty;  // the shape of a body without colliders
-  std::unique_ptr<btCompoundShape> compound;
+  btEmptyShape empty;                 // the shape of a body without colliders
   std::unique_ptr<btRigidBody> body;  // declared after the shapes it points at
   std::vector<ColliderEntry*> solids;
   std::vector<ColliderEntry*> triggers;
   btTransform written = btTransform::getIdentity();  // pose last exchanged with the transform
-  glm::vec3 preStepVelocity{0.0f};
 };
 
 inline btVector3 toBt(glm::vec3 v) { return {v.x, v.y, v.z}; }

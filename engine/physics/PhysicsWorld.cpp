@@ -158,8 +158,7 @@ ColliderEntry* entryOf(const btCollisionObject* object, int childIndex) {
   if (object->getUserIndex() == kColliderTag) return static_cast<ColliderEntry*>(object->getUserPointer());
   if (object->getUserIndex() != kBodyTag) return nullptr;
   auto* body = static_cast<BodyEntry*>(object->getUserPointer());
-  if (body->solids.empty()) return nullptr;
-  if (!body->compound) return body->solids.front();
+  if (!body->compound) return body->sole;
   if (childIndex < 0 || childIndex >= int(body->solids.size())) return nullptr;
   return body->solids[childIndex];
 }
@@ -183,9 +182,7 @@ struct PhysicsWorld::Unit {
 };
 
 PhysicsWorld::PhysicsWorld()
-    : bullet_(std::make_unique<detail::BulletScene>(*this)),
-      contacts_(std::make_unique<detail::ContactTracker>()),
-      touches_(std::make_unique<detail::TouchSet>()) {
+    : bullet_(std::make_unique<detail::BulletScene>(*this)), contacts_(std::make_unique<detail::ContactTracker>()) {
   layerMatrix_.fill(0xFFFFFFFFu);
 }
 
@@ -217,9 +214,9 @@ void PhysicsWorld::physicsStep(float step) {
   writeBack();
   syncedFrame_ = Time::frameCount();
 
-  touches_->clear();
-  collectTouches(*touches_);
-  contacts_->update(*touches_);
+  contacts_->beginStep();
+  collectTouches();
+  contacts_->endStep();
 }
 
 void PhysicsWorld::setGravity(glm::vec3 gravity) {
@@ -255,6 +252,8 @@ void PhysicsWorld::ignoreCollision(Collider& a, Collider& b, bool ignore) {
   };
   mark(a, b.id_);
   mark(b, a.id_);
+  if (a.entry_) a.entry_->ignoring = !a.ignored_.empty();
+  if (b.entry_) b.entry_->ignoring = !b.ignored_.empty();
   if (a.entry_ && b.entry_) refreshPair(*a.entry_, *b.entry_);
 }
 
@@ -270,6 +269,8 @@ void PhysicsWorld::addCollider(Collider& collider) {
   entry->collider = &collider;
   entry->owner = &collider.object();
   entry->material = collider.material_;
+  entry->id = collider.id();
+  entry->ignoring = !collider.ignored_.empty();
   entry->index = colliders_.size();
   entry->character = dynamic_cast<CharacterController*>(&collider) != nullptr;
   collider.entry_ = entry.get();
@@ -290,7 +291,10 @@ void PhysicsWorld::removeCollider(Collider& collider, bool notify) {
   collider.entry_ = nullptr;
   collider.world_ = nullptr;
   // The world is consistent again before anyone hears about it.
-  if (notify) contacts_->forget(collider);
+  if (notify)
+    contacts_->forget(collider);
+  else
+    contacts_->drop(collider);
 }
 
 void PhysicsWorld::colliderChanged(Collider& collider) {
@@ -472,11 +476,13 @@ void PhysicsWorld::place(ColliderEntry& entry) {
   }
   Filter filter = filterOf(*object);
   bullet_->world.addCollisionObject(object.get(), filter.group, filter.mask);
+  if (collider.isTrigger()) ++triggerObjects_;
   entry.object = std::move(object);
 }
 
 void PhysicsWorld::unplace(ColliderEntry& entry) {
   if (entry.object) {
+    if (entry.object->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE) --triggerObjects_;
     bullet_->world.removeCollisionObject(entry.object.get());
     entry.object.reset();
   }
@@ -496,6 +502,7 @@ void PhysicsWorld::unplace(ColliderEntry& entry) {
 void PhysicsWorld::takeOutOfWorld(BodyEntry& body) {
   if (body.inWorld) bullet_->world.removeRigidBody(body.body.get());
   body.inWorld = false;
+  body.sole = nullptr;
   body.dirty = true;
   structureDirty_ = true;
 }
@@ -534,6 +541,7 @@ void PhysicsWorld::rebuild(BodyEntry& entry) {
   }
   body.setCollisionShape(shape);
   entry.compound = std::move(compound);
+  entry.sole = !entry.compound && !entry.solids.empty() ? entry.solids.front() : nullptr;
   body.setCenterOfMassTransform(pose);
   entry.written = pose;
   entry.seen = Transform::now();
@@ -801,6 +809,11 @@ bool PhysicsWorld::mayTouch(const ColliderEntry& a, const ColliderEntry& b) cons
   return layersCollide(a.collider->object().layer(), b.collider->object().layer()) && !a.collider->ignores(*b.collider);
 }
 
+bool PhysicsWorld::mayTouchInStep(const ColliderEntry& a, const ColliderEntry& b) const {
+  // The sync before the step left every entry in the world with its object's layer.
+  return layersCollide(a.layer, b.layer) && !(a.ignoring && a.collider->ignores(*b.collider));
+}
+
 PhysicsWorld::Unit PhysicsWorld::unitOf(const btCollisionObject* object) const {
   Unit unit;
   if (object->getUserIndex() == detail::kBodyTag) {
@@ -922,7 +935,7 @@ struct OverlapCallback : btCollisionWorld::ContactResultCallback {
 
 }  // namespace
 
-void PhysicsWorld::collectTouches(detail::TouchSet& touches) {
+void PhysicsWorld::collectTouches() {
   auto contactOf = [](const btManifoldPoint& point) {
     ContactPoint contact;
     contact.point = toGlm((point.getPositionWorldOnA() + point.getPositionWorldOnB()) * 0.5f);
@@ -950,23 +963,25 @@ void PhysicsWorld::collectTouches(detail::TouchSet& touches) {
       if (!a || !b || a == b) continue;
       // A pair reported before still may touch: ignoring it or moving a side to another layer ends its
       // broadphase pair and with it the manifold.
-      if (resting && contacts_->keepResting(*a->collider, *b->collider)) continue;
-      if (!mayTouch(*a, *b)) continue;
+      if (resting && contacts_->keepResting(*a, *b)) continue;
+      if (!mayTouchInStep(*a, *b)) continue;
       for (int p = 0; p < count; ++p) points[p] = contactOf(manifold->getContactPoint(p));
-      touches.add(*a->collider, *b->collider, false, points.data(), std::size_t(count), velocityOf(*a), velocityOf(*b));
+      contacts_->touch(*a, *b, false, points.data(), std::size_t(count), velocityOf(*a), velocityOf(*b));
       continue;
     }
     for (int p = 0; p < count; ++p) {
       const btManifoldPoint& point = manifold->getContactPoint(p);
       ColliderEntry* a = detail::entryOf(manifold->getBody0(), point.m_index0);
       ColliderEntry* b = detail::entryOf(manifold->getBody1(), point.m_index1);
-      if (!a || !b || a == b || !mayTouch(*a, *b)) continue;
-      if (resting && contacts_->keepResting(*a->collider, *b->collider)) continue;
+      if (!a || !b || a == b || !mayTouchInStep(*a, *b)) continue;
+      if (resting && contacts_->keepResting(*a, *b)) continue;
       ContactPoint contact = contactOf(point);
-      touches.add(*a->collider, *b->collider, false, &contact, 1, velocityOf(*a), velocityOf(*b));
+      contacts_->touch(*a, *b, false, &contact, 1, velocityOf(*a), velocityOf(*b));
     }
   }
 
+  // Overlaps are tested only for pairs with a trigger; without one the pairs need not be looked at.
+  if (triggerObjects_ == 0) return;
   btBroadphasePairArray& pairs = bullet_->world.getPairCache()->getOverlappingPairArray();
   OverlapCallback overlap;  // one for all pairs, so its list is allocated once
   for (int i = 0; i < pairs.size(); ++i) {
@@ -977,8 +992,8 @@ void PhysicsWorld::collectTouches(detail::TouchSet& touches) {
     bullet_->world.contactPairTest(a, b, overlap);
     for (auto [ea, eb] : overlap.found) {
       if (!ea->collider->isTrigger() && !eb->collider->isTrigger()) continue;
-      if (!mayTouch(*ea, *eb)) continue;
-      touches.add(*ea->collider, *eb->collider, true, nullptr, 0, velocityOf(*ea), velocityOf(*eb));
+      if (!mayTouchInStep(*ea, *eb)) continue;
+      contacts_->touch(*ea, *eb, true, nullptr, 0, velocityOf(*ea), velocityOf(*eb));
     }
   }
 }

@@ -28,7 +28,6 @@ struct BodyEntry;
 struct BulletScene;
 struct ColliderEntry;
 class ContactTracker;
-class TouchSet;
 }  // namespace detail
 
 // The engine's Bullet world. Each physics step it brings Bullet up to date with the transforms (moved
@@ -129,7 +128,9 @@ class PhysicsWorld : public EngineSystem {
   void writeBack();
   void writeBack(detail::BodyEntry& body);
   void refreshSurfaces();
-  void collectTouches(detail::TouchSet& touches);
+  void collectTouches();
+  // mayTouch for the step, from what the sync left in the entries.
+  bool mayTouchInStep(const detail::ColliderEntry& a, const detail::ColliderEntry& b) const;
   glm::vec3 velocityOf(const detail::ColliderEntry& entry) const;
 
   // Filters shared by the simulation and the callbacks.
@@ -151,12 +152,12 @@ class PhysicsWorld : public EngineSystem {
 
   std::unique_ptr<detail::BulletScene> bullet_;
   std::unique_ptr<detail::ContactTracker> contacts_;
-  std::unique_ptr<detail::TouchSet> touches_;  // kept so each step reuses its buffers
   std::vector<std::unique_ptr<detail::ColliderEntry>> colliders_;
   std::vector<std::unique_ptr<detail::BodyEntry>> bodies_;
   std::vector<detail::ColliderEntry*> touchedMaterials_;
   std::array<std::uint32_t, 32> layerMatrix_;
   glm::vec3 gravity_{0.0f, kDefaultGravity, 0.0f};
+  std::size_t triggerObjects_ = 0;  // triggers with collision objects of their own, in the world
   bool structureDirty_ = false;
   bool stepping_ = false;  // syncing for a step rather than for queries
   long syncedFrame_ = -1;
