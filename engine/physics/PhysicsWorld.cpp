@@ -147,8 +147,9 @@ bool BulletScene::combineSurfaces(btManifoldPoint& point, const btCollisionObjec
 }
 
 void BulletScene::combine(btManifoldPoint& point, const ColliderEntry& a, const ColliderEntry& b) {
-  const PhysicMaterial& ma = std::as_const(*a.collider).material();
-  const PhysicMaterial& mb = std::as_const(*b.collider).material();
+  // The materials as the sync before the step saw them: a step's contacts are all made after it.
+  const PhysicMaterial& ma = a.material;
+  const PhysicMaterial& mb = b.material;
   point.m_combinedFriction = std::max(0.0f, 0.5f * (ma.friction() + mb.friction()));
   point.m_combinedRestitution = std::clamp(0.5f * (ma.bounciness + mb.bounciness), 0.0f, 1.0f);
 }

@@ -1,3 +1,4 @@
+#include <cmath>
 #include <map>
 #include <random>
 #include <unordered_map>
@@ -77,6 +78,33 @@ TEST_F(PhysicsTest, ListenerAddedByTheFirstSideHearsTheSameContact) {
   steps(30);
   ASSERT_NE(recruiter.recruited, nullptr);
   EXPECT_EQ(recruiter.recruited->collisionEnter, 1);
+}
+
+// A body of two parts resting on the floor shares one Bullet contact list between them: each part's
+// contacts still reach the floor as that part's, and only its own.
+TEST_F(PhysicsTest, PartsOfOneBodyReportTheirOwnContacts) {
+  struct SideCheck : engine::Component {
+    int stays = 0, strays = 0;
+    void onCollisionStay(const engine::Collision& c) override {
+      ++stays;
+      const float side = c.transform().position().x;
+      for (const engine::ContactPoint& p : c.contacts)
+        if (p.point.x * side <= 0.0f || std::abs(std::abs(p.point.x) - 1.0f) > 0.6f) ++strays;
+    }
+  };
+  auto& check = floor(0.0f).object().addComponent<SideCheck>();
+  engine::Object& cart = make("Cart");
+  cart.transform().setPosition({0.0f, 0.6f, 0.0f});
+  cart.transform().setEulerAngles({0.0f, 0.0f, 2.0f});  // lands on one part first
+  cart.addComponent<engine::Rigidbody>();
+  for (float x : {-1.0f, 1.0f}) {
+    engine::Object& part = make("Part", &cart);
+    part.transform().setLocalPosition({x, 0.0f, 0.0f});
+    part.addComponent<engine::BoxCollider>();
+  }
+  steps(60);
+  EXPECT_GT(check.stays, 60);
+  EXPECT_EQ(check.strays, 0);
 }
 
 // Every pair, seen from either side, goes enter, stays, exit and round again, never out of turn, while a
