@@ -2,7 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
+#include <bit>
+#include <cstdint>
 
 #include "engine/core/Object.h"
 #include "engine/core/Time.h"
@@ -11,11 +12,11 @@ namespace engine {
 
 namespace {
 
-// Bit for bit: a -0 written over a 0 changes the replay's state hash.
-template <class T>
-bool same(const T& a, const T& b) {
-  return std::memcmp(&a, &b, sizeof(T)) == 0;
-}
+// Bit for bit: a -0 written over a 0 changes the replay's state hash. Compared in registers: going through
+// memory would stall on the value just computed.
+bool same(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }
+bool same(glm::vec3 a, glm::vec3 b) { return same(a.x, b.x) && same(a.y, b.y) && same(a.z, b.z); }
+bool same(glm::quat a, glm::quat b) { return same(a.x, b.x) && same(a.y, b.y) && same(a.z, b.z) && same(a.w, b.w); }
 
 }  // namespace
 
@@ -45,6 +46,8 @@ void ModelAnimation::addDriven(const ModelClip& clip) {
     part.driven = true;
     driven_.push_back(track.node);
   }
+  // In node order, the order the nodes' objects were made in: the frame's writes walk memory forward.
+  std::sort(driven_.begin(), driven_.end());
 }
 
 bool ModelAnimation::play(std::string_view name, bool loop, float fadeSeconds) {
@@ -136,18 +139,19 @@ void ModelAnimation::apply() {
   // Fading, or just after a clip change, every driven node is written; otherwise only the ones that
   // moved (a held arm is not).
   const bool all = fading || pruneDriven_;
-  for (int index : driven_) {
-    Part& part = parts_[static_cast<std::size_t>(index)];
+  for (int node : driven_) {
+    const auto index = static_cast<std::size_t>(node);
+    Part& part = parts_[index];
     if (!all && !part.changed) continue;
     part.changed = false;
     Pose p = part.now;
     if (weight < 1.0f) {
-      const Pose& b = before_[static_cast<std::size_t>(index)];
+      const Pose& b = before_[index];
       p.position = glm::mix(b.position, p.position, weight);
       p.rotation = glm::slerp(b.rotation, p.rotation, weight);
       p.scale = glm::mix(b.scale, p.scale, weight);
     }
-    if (Object* node = part.node.get()) node->transform().setLocalPose(p.position, p.rotation, p.scale);
+    if (Object* object = part.node.get()) object->transform().setLocalPose(p.position, p.rotation, p.scale);
   }
   if (pruneDriven_ && !fading) {
     // Every node the clips before moved has had its rest pose written: from now on only this clip's.
