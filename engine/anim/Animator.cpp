@@ -17,7 +17,10 @@ namespace {
 constexpr int kNoControllerKey = 0;
 
 std::string describe(int id, std::string_view name) {
-  return name.empty() ? "with id " + std::to_string(id) : "'" + std::string(name) + "'";
+  if (name.empty()) return "with id " + std::to_string(id);
+  std::string quoted(1, '\'');
+  quoted.append(name).push_back('\'');
+  return quoted;
 }
 
 const char* typeWord(AnimatorParameterType type) {
@@ -194,16 +197,25 @@ void Animator::resetTrigger(int id) {
 bool Animator::hasParameter(std::string_view name) const { return controller_ && controller_->parameter(name); }
 bool Animator::hasParameter(int id) const { return controller_ && controller_->parameterIndex(id) >= 0; }
 
-AnimatorStateInfo Animator::currentStateInfo(int layer) const {
-  if (!controller_ || layer < 0 || static_cast<std::size_t>(layer) >= controller_->layerCount()) return {};
+const AnimatorState* Animator::currentState(int layer) const {
+  if (!controller_ || layer < 0 || static_cast<std::size_t>(layer) >= controller_->layerCount()) return nullptr;
   bind();
   const AnimatorLayer& def = controller_->layer(layer);
+  int index = layers_[layer].state >= 0 ? layers_[layer].state : def.defaultState();
+  return index < 0 ? nullptr : &def.states()[index];
+}
+
+AnimatorStateInfo Animator::currentStateInfo(int layer) const {
+  const AnimatorState* state = currentState(layer);
+  if (!state) return {};
   const LayerRun& run = layers_[layer];
-  int index = run.state >= 0 ? run.state : def.defaultState();
-  if (index < 0) return {};
-  const AnimatorState& state = def.states()[index];
-  float normalized = run.state >= 0 ? run.playhead.normalizedTime(state.clip) : 0.0f;
-  return {state.name, state.nameHash, normalized, state.clip.length, state.clip.loop};
+  float normalized = run.state >= 0 ? run.playhead.normalizedTime(state->clip) : 0.0f;
+  return {state->name, state->nameHash, normalized, state->clip.length, state->clip.loop};
+}
+
+std::string_view Animator::currentStateName(int layer) const {
+  const AnimatorState* state = currentState(layer);
+  return state ? std::string_view(state->name) : std::string_view();
 }
 
 bool Animator::isInTransition(int layer) const {

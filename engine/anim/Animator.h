@@ -72,6 +72,8 @@ class Animator : public Component {
 
   // State. While a transition fades, the current state is the one being faded to.
   AnimatorStateInfo currentStateInfo(int layer = 0) const;
+  // Only the current state's name (empty without one), for code that asks every frame.
+  std::string_view currentStateName(int layer = 0) const;
   bool isInTransition(int layer = 0) const;
   // Jumps to a state at once, without a transition.
   bool play(std::string_view state, int layer = 0, float normalizedTime = 0.0f);
@@ -115,6 +117,8 @@ class Animator : public Component {
 
   // Grows the run-time data to match the controller, which only ever gains parameters and layers.
   void bind() const;
+  // The state a layer plays (its default before the first evaluation); null without one.
+  const AnimatorState* currentState(int layer) const;
   void reset();
   // The value of the parameter, or nullptr after logging (once) why it cannot be used as `type`; `name`
   // is only for the log line and may be empty.

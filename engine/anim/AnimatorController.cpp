@@ -1,5 +1,6 @@
 #include "engine/anim/AnimatorController.h"
 
+#include <algorithm>
 #include <fstream>
 
 #include <nlohmann/json.hpp>
@@ -161,14 +162,14 @@ const AnimatorParameter* AnimatorController::addParameter(AnimatorParameter para
                typeName(existing.type) + ") in controller '" + name_ + "'");
     return nullptr;
   }
-  parameterById_.emplace(parameter.id, static_cast<int>(parameters_.size()));
+  parameterIds_.push_back(parameter.id);
   parameters_.push_back(std::move(parameter));
   return &parameters_.back();
 }
 
 int AnimatorController::parameterIndex(int id) const {
-  auto it = parameterById_.find(id);
-  return it == parameterById_.end() ? -1 : it->second;
+  auto it = std::find(parameterIds_.begin(), parameterIds_.end(), id);
+  return it == parameterIds_.end() ? -1 : static_cast<int>(it - parameterIds_.begin());
 }
 
 const AnimatorParameter* AnimatorController::parameter(std::string_view name) const {

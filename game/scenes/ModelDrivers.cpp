@@ -51,8 +51,8 @@ const char* ModelClipDriver::humanoidClip(float dt) {
     // The guns rest for a frame between shots; the pose holds across the gap.
     MyAttackScript* attack = attack_.get();
     firingFor_ = attack && attack->inAttack ? kFiringHold : std::max(0.0f, firingFor_ - dt);
-    engine::AnimatorStateInfo state = animator_->currentStateInfo();
-    if (state.isName("Missile") || state.isName("Power")) return "attack";
+    const std::string_view state = animator_->currentStateName();
+    if (state == "Missile" || state == "Power") return "attack";
     if (!animator_->getBool("Grounded")) {
       airborneFor_ += dt;
       return airborneFor_ > kHoverAfter ? "hover" : "jump";
@@ -83,12 +83,12 @@ const char* ModelClipDriver::creatureClip() {
 
 const char* ModelClipDriver::walkerClip() const {
   if (!animator_) return "idle";
-  engine::AnimatorStateInfo state = animator_->currentStateInfo();
-  if (state.isName("Dead")) return "death";
-  if (state.isName("Hit")) return "hurt";
-  if (state.isName("Attack0") || state.isName("Attack1")) return "attack";
-  if (state.isName("Run")) return "run";
-  if (state.isName("Walk")) return "walk";
+  const std::string_view state = animator_->currentStateName();
+  if (state == "Dead") return "death";
+  if (state == "Hit") return "hurt";
+  if (state == "Attack0" || state == "Attack1") return "attack";
+  if (state == "Run") return "run";
+  if (state == "Walk") return "walk";
   return "idle";
 }
 

@@ -79,12 +79,16 @@ TEST_F(AnimatorTest, TriggerIsConsumedByTheTransitionItFiresAndWaitsUntilOneTake
   c->addTransition("Idle", "Attack").when("Attack0");
   c->addTransition("Attack", "Idle").atExitTime(1.0f);
   Animator& a = animated(c);
+  // The name alone, as code that asks every frame reads it: the default state before the first frame.
+  EXPECT_EQ(a.currentStateName(), "Idle");
+  EXPECT_EQ(make("Bare").addComponent<Animator>().currentStateName(), "");
 
   frames(2);
   a.setTrigger("Attack0");
   EXPECT_TRUE(a.getBool("Attack0"));
   frames(1);
   EXPECT_TRUE(a.currentStateInfo().isName("Attack"));
+  EXPECT_EQ(a.currentStateName(), "Attack");
   EXPECT_FALSE(a.getBool("Attack0"));
 
   // Set while no transition of the current state tests it: it stays set and fires on the way back.
