@@ -74,6 +74,8 @@ void Object::setParent(Object* parent, bool worldPositionStays) {
     transform_.setPosition(position);
     transform_.setRotation(rotation);
   }
+  // What depends on this transform now depends on the new parents too.
+  if (transform_.watched_ && parent_) parent_->transform_.watch();
   if (!scene_->running()) return;
   bool isActive = activeInHierarchy();
   if ((!wasRunning || !wasActive) && isActive) Engine::current().lifecycle().activate(*this);

@@ -77,7 +77,11 @@ class Object final : public Trackable {
   void setTag(std::string tag) { tag_ = std::move(tag); }
   bool compareTag(std::string_view tag) const { return tag_ == tag; }
   int layer() const { return layer_; }
-  void setLayer(int layer) { layer_ = layer; }
+  void setLayer(int layer) {
+    if (layer == layer_) return;
+    layer_ = layer;
+    transform_.noteWatchedChange();
+  }
 
   bool activeSelf() const { return activeSelf_; }
   bool activeInHierarchy() const;

@@ -86,6 +86,11 @@ void Transform::rotate(glm::vec3 eulerDegrees, Space space) {
   }
 }
 
+void Transform::watch() {
+  // Marked transforms have marked parents, so the walk stops at the first one.
+  for (Object* o = owner_; o && !o->transform().watched_; o = o->parent()) o->transform().watched_ = true;
+}
+
 bool Transform::changedSince(std::uint64_t stamp) const {
   for (const Transform* t = this; t; t = t->parentTransform())
     if (t->changed_ > stamp) return true;

@@ -74,7 +74,16 @@ class Transform {
   // systems skip the objects that did not move.
   static std::uint64_t now() { return clock_; }
   bool changedSince(std::uint64_t stamp) const;
-  void touch() { changed_ = ++clock_; }
+  void touch() {
+    changed_ = ++clock_;
+    if (watched_) watchedChange_ = changed_;
+  }
+
+  // Marks this transform and its parents as ones something rarely moving depends on (static scenery's
+  // pose is worked out from them). A change to any marked transform, or to its object's layer or parent,
+  // takes the stamp `lastWatchedChange`, so that while it stands still such things need not be looked at.
+  void watch();
+  static std::uint64_t lastWatchedChange() { return watchedChange_; }
 
   static glm::quat fromEuler(glm::vec3 degrees);
   // Each angle in [0, 360).
@@ -86,14 +95,19 @@ class Transform {
   friend class Object;
   friend class TemplateCopier;
   const Transform* parentTransform() const;
+  void noteWatchedChange() {
+    if (watched_) watchedChange_ = ++clock_;
+  }
 
   // Owner and stamp first: the physics sync reads them (and the parent's) for every collider each step.
   Object* owner_;
   std::uint64_t changed_ = ++clock_;
+  bool watched_ = false;
   glm::vec3 localPosition_{0.0f};
   glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
   glm::vec3 localScale_{1.0f};
   static inline std::uint64_t clock_ = 0;
+  static inline std::uint64_t watchedChange_ = 0;
 };
 
 }  // namespace engine

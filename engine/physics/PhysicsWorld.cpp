@@ -53,15 +53,21 @@ bool nearlyEqual(const btTransform& a, const btTransform& b) {
 // Visits every entry of a world list in order. The entries, and what each visit reads through them, lie
 // all over the heap: the entry a few places on is loaded, and `warm` starts the loads behind the one
 // after it, so that they overlap with the visits before.
-// Entries keep what most visits read on their first cache line; `Lines` loads more of them.
+// Entries keep what most visits read on their first cache line; `Lines` loads more of them. `item(i)` is
+// the i-th of `count` entries to visit.
 constexpr std::size_t kAhead = 4;
+template <std::size_t Lines = 1, class Item, class Warm, class Visit>
+void visitAhead(std::size_t count, Item item, Warm warm, Visit visit) {
+  for (std::size_t i = 0; i < count; ++i) {
+    if (i + 2 * kAhead < count) prefetch(&item(i + 2 * kAhead), Lines);
+    if (i + kAhead < count) warm(item(i + kAhead));
+    visit(item(i));
+  }
+}
+
 template <std::size_t Lines = 1, class Entry, class Warm, class Visit>
 void visitAhead(std::vector<std::unique_ptr<Entry>>& list, Warm warm, Visit visit) {
-  for (std::size_t i = 0; i < list.size(); ++i) {
-    if (i + 2 * kAhead < list.size()) prefetch(list[i + 2 * kAhead].get(), Lines);
-    if (i + kAhead < list.size()) warm(*list[i + kAhead]);
-    visit(*list[i]);
-  }
+  visitAhead<Lines>(list.size(), [&](std::size_t i) -> Entry& { return *list[i]; }, warm, visit);
 }
 
 template <class T>
@@ -277,6 +283,8 @@ void PhysicsWorld::addCollider(Collider& collider) {
   collider.entry_ = entry.get();
   collider.world_ = this;
   colliders_.push_back(std::move(entry));
+  scenery_.push_back(false);
+  nonSceneryStale_ = true;
   structureDirty_ = true;
 }
 
@@ -289,6 +297,9 @@ void PhysicsWorld::removeCollider(Collider& collider, bool notify) {
   colliders_[index] = std::move(colliders_.back());
   colliders_[index]->index = index;
   colliders_.pop_back();
+  scenery_[index] = scenery_.back();
+  scenery_.pop_back();
+  nonSceneryStale_ = true;
   collider.entry_ = nullptr;
   collider.world_ = nullptr;
   // The world is consistent again before anyone hears about it.
@@ -479,9 +490,15 @@ void PhysicsWorld::place(ColliderEntry& entry) {
   bullet_->world.addCollisionObject(object.get(), filter.group, filter.mask);
   if (collider.isTrigger()) ++triggerObjects_;
   entry.object = std::move(object);
+  if (!kinematic) {
+    markScenery(entry, true);
+    sceneryDue_ = true;
+    collider.transform().watch();
+  }
 }
 
 void PhysicsWorld::unplace(ColliderEntry& entry) {
+  markScenery(entry, false);
   if (entry.object) {
     if (entry.object->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE) --triggerObjects_;
     bullet_->world.removeCollisionObject(entry.object.get());
@@ -627,14 +644,42 @@ void PhysicsWorld::syncTransforms() {
     }
   }
   touchedMaterials_.clear();
-  auto warmOwner = [](const ColliderEntry& entry) { prefetch(entry.owner); };
-  visitAhead(colliders_, warmOwner, [&](ColliderEntry& entry) { checkPlacement(entry); });
+  // Static scenery (a town's hundreds of boxes) is looked at only when something it hangs from was
+  // changed; looking at it otherwise finds nothing to do.
+  const std::uint64_t looked = Transform::now();
+  bool sceneryDue = sceneryDue_ || Transform::lastWatchedChange() > sceneryLooked_;
+  sceneryDue_ = false;
+  sceneryLooked_ = looked;
+  visitColliders(sceneryDue, [&](ColliderEntry& entry) { checkPlacement(entry); });
   flush();
   auto warmBody = [](const BodyEntry& entry) { prefetch(&entry.transform->object()); };
   visitAhead(bodies_, warmBody, [&](BodyEntry& entry) { syncBody(entry); });
-  visitAhead(colliders_, warmOwner, [&](ColliderEntry& entry) { syncOwnObject(entry); });
+  sceneryDue = sceneryDue || sceneryDue_ || Transform::lastWatchedChange() > looked;
+  visitColliders(sceneryDue, [&](ColliderEntry& entry) { syncOwnObject(entry); });
   if (materialsChanged) refreshSurfaces();
   syncedFrame_ = Time::frameCount();
+}
+
+template <class Visit>
+void PhysicsWorld::visitColliders(bool withScenery, Visit visit) {
+  auto warm = [](const ColliderEntry& entry) { prefetch(entry.owner); };
+  if (withScenery) {
+    visitAhead(colliders_, warm, visit);
+    return;
+  }
+  if (nonSceneryStale_) {
+    nonScenery_.clear();
+    for (std::size_t i = 0; i < scenery_.size(); ++i)
+      if (!scenery_[i]) nonScenery_.push_back(static_cast<std::uint32_t>(i));
+    nonSceneryStale_ = false;
+  }
+  visitAhead(nonScenery_.size(), [&](std::size_t i) -> ColliderEntry& { return *colliders_[nonScenery_[i]]; }, warm, visit);
+}
+
+void PhysicsWorld::markScenery(ColliderEntry& entry, bool scenery) {
+  if (scenery_[entry.index] == scenery) return;
+  scenery_[entry.index] = scenery;
+  nonSceneryStale_ = true;
 }
 
 void PhysicsWorld::checkPlacement(ColliderEntry& entry) {
@@ -769,6 +814,7 @@ void PhysicsWorld::syncOwnObject(ColliderEntry& entry) {
   if (!entry.moving && (object.getCollisionFlags() & btCollisionObject::CF_STATIC_OBJECT)) {
     // Scenery that moves once will likely move again: as a kinematic object it wakes what it touches.
     entry.moving = true;
+    markScenery(entry, false);
     object.setCollisionFlags((object.getCollisionFlags() & ~btCollisionObject::CF_STATIC_OBJECT) |
                              btCollisionObject::CF_KINEMATIC_OBJECT);
     object.forceActivationState(DISABLE_DEACTIVATION);

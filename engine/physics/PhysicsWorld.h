@@ -118,6 +118,10 @@ class PhysicsWorld : public EngineSystem {
   void applyMotionSettings(detail::BodyEntry& body);
   detail::BodyEntry* ownerOf(const Collider& collider) const;
 
+  // Every collider in order, or all but the static scenery.
+  template <class Visit>
+  void visitColliders(bool withScenery, Visit visit);
+  void markScenery(detail::ColliderEntry& entry, bool scenery);
   // Placement, shape scale and layer of a collider, ahead of any pose.
   void checkPlacement(detail::ColliderEntry& entry);
   void syncBody(detail::BodyEntry& body);
@@ -155,6 +159,12 @@ class PhysicsWorld : public EngineSystem {
   std::vector<std::unique_ptr<detail::ColliderEntry>> colliders_;
   std::vector<std::unique_ptr<detail::BodyEntry>> bodies_;
   std::vector<detail::ColliderEntry*> touchedMaterials_;
+  // By place in `colliders_`: static scenery, left alone by the syncs while nothing it hangs from changes.
+  std::vector<std::uint8_t> scenery_;
+  std::vector<std::uint32_t> nonScenery_;  // places of the other colliders, in order
+  bool nonSceneryStale_ = false;
+  bool sceneryDue_ = false;  // scenery was placed since the last sync
+  std::uint64_t sceneryLooked_ = 0;
   std::array<std::uint32_t, 32> layerMatrix_;
   glm::vec3 gravity_{0.0f, kDefaultGravity, 0.0f};
   std::size_t triggerObjects_ = 0;  // triggers with collision objects of their own, in the world

@@ -213,6 +213,61 @@ TEST_F(PhysicsTest, SceneryMovedThroughItsParentsIsSeenWhereItIsNow) {
   }
 }
 
+TEST_F(PhysicsTest, SceneryLeftAloneForStepsStillFollowsWhatItHangsFrom) {
+  // Scenery nothing has touched for a while is not looked at by the step; each change that can reach it
+  // from elsewhere must still be seen. Every case has its own street, far from the others.
+  struct Street {
+    engine::Object* root;
+    engine::Object* block;
+    engine::Object* door;
+    glm::vec3 at;
+  };
+  auto build = [&](float x) {
+    Street s{&make("Street"), nullptr, nullptr, {x, 0.0f, 0.0f}};
+    s.root->transform().setPosition(s.at);
+    s.block = &make("Block", s.root);
+    s.door = &box("Door", s.at + glm::vec3(0.0f, 0.0f, 5.0f));
+    s.door->setParent(s.block);
+    return s;
+  };
+  auto seen = [](const Street& s) { return Physics::raycast(s.at, kForward, 5.0f); };
+  struct Case {
+    const char* what;
+    std::function<void(Street&)> change;
+    bool seen;
+  };
+  const Case cases[] = {
+      {"street moved away",
+       [](Street& s) {
+         s.root->transform().translate({0.0f, 30.0f, 0.0f});
+       },
+       false},
+      {"block turned away",
+       [](Street& s) {
+         s.block->transform().setLocalEulerAngles({0.0f, 90.0f, 0.0f});
+       },
+       false},
+      {"block scaled up", [](Street& s) { s.block->transform().setLocalScale(glm::vec3(3.0f)); }, false},
+      {"street moved away by a new parent it was given",
+       [&](Street& s) {
+         engine::Object& town = make("Town");
+         s.root->setParent(&town);
+         steps(3);
+         town.transform().translate({0.0f, 30.0f, 0.0f});
+       },
+       false},
+  };
+  float x = 0.0f;
+  for (const Case& c : cases) {
+    Street street = build(x += 100.0f);
+    steps(3);
+    ASSERT_TRUE(seen(street)) << c.what;
+    c.change(street);
+    steps(1);
+    EXPECT_EQ(seen(street), c.seen) << c.what;
+  }
+}
+
 TEST_F(PhysicsTest, MeshColliderIsHitOnItsTrianglesAndHoldsBodies) {
   // A 20 x 20 ground quad at height 1, and a ramp triangle.
   engine::Object& ground = make("Ground");

@@ -246,6 +246,18 @@ TEST_F(PhysicsTest, LayerMatrixKeepsLayersApart) {
   EXPECT_NEAR(ghost.transform().position().y, 0.5f, 0.03f);
 }
 
+TEST_F(PhysicsTest, FloorTakenOffAnIgnoredLayerAfterLyingStillHoldsBodies) {
+  Physics::ignoreLayerCollision(8, 9);
+  engine::BoxCollider& ground = floor(0.0f);
+  ground.object().setLayer(9);
+  steps(5);
+  ground.object().setLayer(0);
+  engine::Rigidbody& ball = this->ball("Ball", {0.0f, 2.0f, 0.0f});
+  ball.object().setLayer(8);
+  steps(60);
+  EXPECT_NEAR(ball.transform().position().y, 0.5f, 0.03f);
+}
+
 TEST_F(PhysicsTest, ContactCallbacksReachTheBodyOfAChildCollider) {
   floor(0.0f);
   engine::Object& cart = make("Cart");
