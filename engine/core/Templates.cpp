@@ -11,20 +11,34 @@ Templates::Templates() : store_("Templates", -1, Scene::Kind::TemplateStore) {}
 Templates::~Templates() = default;
 
 Object& Templates::add(const std::string& name, const Builder& build) {
-  if (Object* old = find(name)) store_.detachRoot(*old);
+  defined_.erase(name);
+  if (auto old = byName_.find(name); old != byName_.end()) store_.detachRoot(*old->second);
   Object& root = store_.createObject(name);
   build(root);
   byName_[name] = &root;
   return root;
 }
 
-Object* Templates::find(const std::string& name) const {
-  auto it = byName_.find(name);
-  return it == byName_.end() ? nullptr : it->second;
+void Templates::define(const std::string& name, Builder build) {
+  if (auto old = byName_.find(name); old != byName_.end()) {
+    store_.detachRoot(*old->second);
+    byName_.erase(old);
+  }
+  defined_[name] = std::move(build);
+}
+
+Object* Templates::find(const std::string& name) {
+  if (auto it = byName_.find(name); it != byName_.end()) return it->second;
+  auto defined = defined_.find(name);
+  if (defined == defined_.end()) return nullptr;
+  const Builder build = std::move(defined->second);
+  defined_.erase(defined);
+  return &add(name, build);
 }
 
 void Templates::clear() {
   byName_.clear();
+  defined_.clear();
   while (store_.rootCount() > 0) store_.detachRoot(store_.root(store_.rootCount() - 1));
 }
 

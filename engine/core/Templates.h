@@ -25,7 +25,13 @@ class Templates {
 
   // Builds the template under a root of that name; replaces an earlier one of the same name.
   Object& add(const std::string& name, const Builder& build);
-  Object* find(const std::string& name) const;
+  // Keeps how to build the template and builds it the first time it is found, so a template the run
+  // never uses (an enemy kind of another level) costs it nothing; replaces an earlier one of that name.
+  void define(const std::string& name, Builder build);
+  // The template, built now if it was only defined.
+  Object* find(const std::string& name);
+  // Whether there is a template of that name, built or only defined; builds nothing.
+  bool has(const std::string& name) const { return byName_.count(name) > 0 || defined_.count(name) > 0; }
   Scene& store() { return store_; }
   void clear();
 
@@ -37,6 +43,7 @@ class Templates {
  private:
   Scene store_;
   std::unordered_map<std::string, Object*> byName_;
+  std::unordered_map<std::string, Builder> defined_;
 };
 
 }  // namespace engine

@@ -140,7 +140,7 @@ std::shared_ptr<const engine::AnimatorController> walkerController() {
   return controller;
 }
 
-void buildWalker(engine::Object& root, bool animal, const engine::Templates& templates) {
+void buildWalker(engine::Object& root, bool animal, engine::Templates& templates) {
   const glm::vec4 colour = animal ? glm::vec4(0.55f, 0.4f, 0.25f, 1.0f) : glm::vec4(0.5f, 0.5f, 0.55f, 1.0f);
   // Robots keep their model's own red; animals are painted in their coat.
   sceneModels::attach(root, animal ? "Animal" : "EnemyRobot", ModelClipDriver::Kind::Walker,
@@ -194,7 +194,7 @@ struct VehicleLook {
   float force;
 };
 
-void buildVehicle(engine::Object& root, const VehicleLook& look, const engine::Templates& templates) {
+void buildVehicle(engine::Object& root, const VehicleLook& look, engine::Templates& templates) {
   const char* model = look.type == VehicleType::Car ? "Car" : look.type == VehicleType::Tank ? "Tank" : "EnemyJet";
   sceneModels::attach(root, model, look.type == VehicleType::Jet ? ModelClipDriver::Kind::Flyer : ModelClipDriver::Kind::Vehicle,
                       paint(root.name(), look.colour));
@@ -263,17 +263,18 @@ std::string templateName(Kind kind) {
 void registerAll(engine::Templates& templates) {
   engine::Physics::ignoreLayerCollision(kDetectorLayer, kDetectorLayer);
   engine::Physics::ignoreLayerCollision(kDetectorLayer, kEnemyLayer);
-  templates.add(kShot, [](engine::Object& r) { buildShot(r, 40.0f, 4, 9, 0.15f, {1.0f, 0.3f, 0.1f, 1.0f}); });
-  templates.add(kShell, [](engine::Object& r) { buildShot(r, 30.0f, 10, 19, 0.3f, {1.0f, 0.8f, 0.2f, 1.0f}); });
-  templates.add(templateName(Kind::Robot), [&](engine::Object& r) { buildWalker(r, false, templates); });
-  templates.add(templateName(Kind::Animal), [&](engine::Object& r) { buildWalker(r, true, templates); });
+  // Built when a level first asks for them: a level of robots never builds a tank.
+  templates.define(kShot, [](engine::Object& r) { buildShot(r, 40.0f, 4, 9, 0.15f, {1.0f, 0.3f, 0.1f, 1.0f}); });
+  templates.define(kShell, [](engine::Object& r) { buildShot(r, 30.0f, 10, 19, 0.3f, {1.0f, 0.8f, 0.2f, 1.0f}); });
+  templates.define(templateName(Kind::Robot), [&](engine::Object& r) { buildWalker(r, false, templates); });
+  templates.define(templateName(Kind::Animal), [&](engine::Object& r) { buildWalker(r, true, templates); });
   const VehicleLook car{VehicleType::Car, {2.0f, 1.2f, 4.0f}, {0.2f, 0.4f, 0.8f, 1.0f}, 120.0f, 45.0f, 2.0f, 9.0f, 900.0f};
   const VehicleLook tank{VehicleType::Tank, {3.0f, 1.5f, 5.0f}, {0.35f, 0.45f, 0.2f, 1.0f}, 250.0f, 55.0f, 3.0f, 4.0f, 0.0f};
   const VehicleLook jet{VehicleType::Jet, {3.0f, 0.6f, 4.0f}, {0.6f, 0.6f, 0.6f, 1.0f}, 150.0f, 70.0f, 2.5f, 14.0f, 0.0f};
   for (const auto* look : {&car, &tank, &jet}) {
     Kind kind = look->type == VehicleType::Car ? Kind::Car : look->type == VehicleType::Tank ? Kind::Tank : Kind::Jet;
     VehicleLook copy = *look;
-    templates.add(templateName(kind), [&templates, copy](engine::Object& r) { buildVehicle(r, copy, templates); });
+    templates.define(templateName(kind), [&templates, copy](engine::Object& r) { buildVehicle(r, copy, templates); });
   }
 }
 

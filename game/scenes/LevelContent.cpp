@@ -160,7 +160,7 @@ engine::Object& LevelContent::buildLevel(engine::Scene& scene, const LevelSpec& 
   int groupNumber = 0;
   for (const EnemyGroup& group : layout->groups) {
     ++groupNumber;
-    if (!templates.find(enemyTemplates::templateName(group.kind))) continue;
+    if (!templates.has(enemyTemplates::templateName(group.kind))) continue;
     for (glm::vec2 p : group.positions)
       check.places.push_back({enemyName(group.kind, ++numbered[static_cast<int>(group.kind)]), ground(p)});
     int waypoint = 0;
@@ -179,7 +179,7 @@ std::function<void()> LevelContent::enemiesOf(engine::Scene& scene, engine::Obje
   return [&scene, level = engine::Handle<engine::Object>(item), groups = layout->groups, toward = spec.position] {
     if (!level) return;
     engine::Object& parent = *level;
-    const engine::Templates& templates = engine::Engine::current().templates();
+    engine::Templates& templates = engine::Engine::current().templates();
     int numbered[5] = {};
     int groupNumber = 0;
     for (const EnemyGroup& group : groups) {

@@ -141,4 +141,39 @@ TEST_F(ScenesTest, TemplateCopiesPointIntoThemselvesAndFollowTemplateChanges) {
   EXPECT_EQ(copied->value, 1);
 }
 
+// A defined template is built the first time it is found, once, also when building it finds another
+// defined one; asking whether it exists builds nothing, and a later add or define of the same name
+// replaces it whether or not it was built.
+TEST_F(ScenesTest, DefinedTemplatesAreBuiltWhenFirstFoundAndReplacedByName) {
+  engine::Templates& templates = engine.templates();
+  int shots = 0, robots = 0;
+  templates.define("Shot", [&](engine::Object&) { ++shots; });
+  templates.define("Robot", [&](engine::Object& root) {
+    ++robots;
+    root.addComponent<Link>().target = engine::Handle<engine::Object>(*templates.find("Shot"));
+  });
+  EXPECT_TRUE(templates.has("Robot"));
+  EXPECT_FALSE(templates.has("Tank"));
+  EXPECT_EQ(templates.find("Tank"), nullptr);
+  EXPECT_EQ(robots + shots, 0) << "nothing is built before it is asked for";
+
+  engine::Object* robot = templates.find("Robot");
+  ASSERT_NE(robot, nullptr);
+  EXPECT_EQ(robot->name(), "Robot");
+  EXPECT_EQ(robot->getComponent<Link>()->target.get(), templates.find("Shot"));
+  EXPECT_EQ(templates.find("Robot"), robot);
+  EXPECT_EQ(robots, 1);
+  EXPECT_EQ(shots, 1);
+
+  templates.define("Robot", [&](engine::Object&) { robots += 10; });
+  templates.add("Shot", [&](engine::Object&) { shots += 10; });
+  EXPECT_EQ(shots, 11) << "add builds at once";
+  EXPECT_NE(templates.find("Robot"), nullptr);
+  EXPECT_EQ(robots, 11) << "the newer definition is the one built";
+  templates.define("Later", [&](engine::Object&) { ++robots; });
+  templates.add("Later", [](engine::Object&) {});
+  templates.find("Later");
+  EXPECT_EQ(robots, 11) << "an add replaces a definition never built";
+}
+
 }  // namespace
