@@ -5,6 +5,10 @@
 #include <cstring>
 #include <fstream>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace engine {
 
 namespace {
@@ -19,15 +23,48 @@ std::uint32_t le32(const unsigned char* p) {
 
 std::uint16_t le16(const unsigned char* p) { return static_cast<std::uint16_t>(p[0] | p[1] << 8); }
 
+// A file read from its first bytes, kept from one read, and beyond them by reads at an offset.
+class HeadReader {
+ public:
+  explicit HeadReader(const std::filesystem::path& path) : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {
+    struct stat info {};
+    if (fd_ < 0 || ::fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode)) return;
+    size_ = static_cast<std::uint64_t>(info.st_size);
+    const ssize_t got = ::pread(fd_, head_.data(), head_.size(), 0);
+    headBytes_ = got > 0 ? static_cast<std::size_t>(got) : 0;
+  }
+  ~HeadReader() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  HeadReader(const HeadReader&) = delete;
+  HeadReader& operator=(const HeadReader&) = delete;
+
+  bool open() const { return fd_ >= 0 && size_ > 0; }
+  std::uint64_t size() const { return size_; }
+  bool read(std::uint64_t offset, unsigned char* out, std::size_t count) const {
+    if (offset + count <= headBytes_) {
+      std::memcpy(out, head_.data() + offset, count);
+      return true;
+    }
+    return ::pread(fd_, out, count, static_cast<off_t>(offset)) == static_cast<ssize_t>(count);
+  }
+
+ private:
+  int fd_;
+  std::uint64_t size_ = 0;
+  std::array<unsigned char, 512> head_{};
+  std::size_t headBytes_ = 0;
+};
+
 }  // namespace
 
 std::optional<WavFile::Layout> WavFile::inspect(const std::filesystem::path& path) {
-  std::error_code failed;
-  const std::uintmax_t fileSize = std::filesystem::file_size(path, failed);
-  if (failed) return std::nullopt;
-  std::ifstream in(path, std::ios::binary);
+  // A start measures every sound the game has: one open, one stat and (for the usual header) one read each.
+  const HeadReader file(path);
+  if (!file.open()) return std::nullopt;
+  const std::uint64_t fileSize = file.size();
   std::array<unsigned char, 12> riff{};
-  if (!in.read(reinterpret_cast<char*>(riff.data()), riff.size()) || std::memcmp(riff.data(), "RIFF", 4) != 0 ||
+  if (!file.read(0, riff.data(), riff.size()) || std::memcmp(riff.data(), "RIFF", 4) != 0 ||
       std::memcmp(riff.data() + 8, "WAVE", 4) != 0)
     return std::nullopt;
   Layout layout;
@@ -35,14 +72,13 @@ std::optional<WavFile::Layout> WavFile::inspect(const std::filesystem::path& pat
   std::uint64_t at = riff.size();
   while (at + 8 <= fileSize) {
     std::array<unsigned char, 8> header{};
-    in.seekg(static_cast<std::streamoff>(at));
-    if (!in.read(reinterpret_cast<char*>(header.data()), header.size())) return std::nullopt;
+    if (!file.read(at, header.data(), header.size())) return std::nullopt;
     const std::uint64_t size = le32(header.data() + 4);
     const std::uint64_t body = at + header.size();
     if (std::memcmp(header.data(), "fmt ", 4) == 0) {
       std::array<unsigned char, 26> format{};
-      if (size < 16 || !in.read(reinterpret_cast<char*>(format.data()),
-                                static_cast<std::streamsize>(std::min<std::uint64_t>(size, format.size()))))
+      if (size < 16 ||
+          !file.read(body, format.data(), std::min<std::size_t>(static_cast<std::size_t>(size), format.size())))
         return std::nullopt;
       std::uint16_t code = le16(format.data());
       // An extensible header names the sample format in the first two bytes of its sub-format.
