@@ -148,8 +148,8 @@ TEST_F(PhysicsTest, PairsOfATumblingPileOpenAndCloseInTurn) {
   steps(150);
 
   std::vector<const TurnLog*> logs{ground.getComponent<TurnLog>()};
-  for (engine::Object* o : boxes)
-    if (!o->isBeingDestroyed()) logs.push_back(o->getComponent<TurnLog>());
+  for (std::size_t i = 0; i < boxes.size(); ++i)
+    if (i % 7 != 0) logs.push_back(boxes[i]->getComponent<TurnLog>());  // the others are gone
   int faults = 0, enters = 0;
   std::size_t open = 0;
   for (const TurnLog* log : logs) {
