@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <fstream>
+#include <optional>
 
 #include "engine/audio/AudioClips.h"
 #include "engine/audio/SoundFile.h"
+#include "engine/audio/WavFile.h"
 #include "tests/support/EngineFixture.h"
 #include "tests/support/TempDir.h"
 
@@ -154,6 +156,47 @@ TEST_F(ClipsTest, OtherWavFormatsAreDecodedAtOnceAndAVanishedFileIsSilent) {
   EXPECT_TRUE(gone->samples.empty());
   EXPECT_FALSE(gone->audible());
   EXPECT_EQ(warningsNaming("Gone"), 1);
+}
+
+// Damaged or unusual headers: the reader either measures what the file really holds or leaves the file
+// to the codec library, and never describes samples past the end of the file.
+TEST(WavHeader, DamagedHeadersAreMeasuredWithinTheFileOrLeftToTheCodecLibrary) {
+  const std::string data = pcm({1, 2, 3, 4, 5, 6});
+  const std::string mono = format(1, 1, 8000, 16, false);
+  struct Case {
+    const char* name;
+    std::string file;
+    std::optional<std::size_t> frames;  // nothing: not read here
+  };
+  const Case cases[] = {
+      {"DataChunkLongerThanTheFile", riff(mono + chunk("data", data, 0xFFFFFFFFu)), 6},
+      {"HugeChunkBeforeTheFormat", riff(chunk("LIST", "", 0xFFFFFFF0u) + mono + chunk("data", data, 12)), std::nullopt},
+      {"DataBeforeTheFormat", riff(chunk("data", data, 12) + mono), std::nullopt},
+      {"FormatCutShort", riff(chunk("fmt ", mono.substr(8, 10), 16)), std::nullopt},
+      {"FormatSmallerThanItMustBe", riff(chunk("fmt ", mono.substr(8, 12), 12) + chunk("data", data, 12)),
+       std::nullopt},
+      {"ThreeChannels", riff(format(1, 3, 8000, 16, false) + chunk("data", data, 12)), std::nullopt},
+      {"FloatSamples", riff(format(3, 1, 8000, 32, false) + chunk("data", data, 12)), std::nullopt},
+      {"NoDataChunk", riff(mono), std::nullopt},
+      {"EmptyData", riff(mono + chunk("data", "", 0)), 0},
+      {"OddTrailingByte", riff(mono + chunk("data", data + "x", 13)), 6},
+      {"NotRiff", "RIFX" + riff(mono).substr(4), std::nullopt},
+  };
+  TempDir tmp;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::filesystem::path path = tmp / (std::string(c.name) + ".wav");
+    std::ofstream(path, std::ios::binary) << c.file;
+    const auto layout = engine::WavFile::inspect(path);
+    ASSERT_EQ(layout.has_value(), c.frames.has_value());
+    if (!layout) continue;
+    EXPECT_EQ(layout->frames, *c.frames);
+    EXPECT_LE(layout->dataOffset + layout->frames * 2, c.file.size());
+    std::vector<std::int16_t> samples;
+    ASSERT_TRUE(engine::WavFile::readSamples(path, *layout, samples));
+    const std::vector<std::int16_t> written = {1, 2, 3, 4, 5, 6};
+    EXPECT_EQ(samples, std::vector<std::int16_t>(written.begin(), written.begin() + static_cast<long>(*c.frames)));
+  }
 }
 
 TEST_F(ClipsTest, ClipsHandedOutBeforeTheFoldersAreKnownAreReadInPlace) {
