@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -63,6 +65,46 @@ struct ModelTrack {
   };
   std::vector<Arc> arcs_;
 };
+
+// Inline: the frame's posing calls it for every track of every model, and keeps what it returns in
+// registers only when it sees the body.
+inline glm::vec4 ModelTrack::sample(float time, std::uint32_t& key) const {
+  if (times.empty() || values.empty()) return glm::vec4(0.0f);
+  if (time <= times.front()) return values.front();
+  if (time >= times.back()) return values[std::min(values.size(), times.size()) - 1];
+  // The pair of keys with times[lo] <= time < times[hi]: the last key there would have been found by
+  // a binary search, since the keys never go back.
+  std::size_t hi = static_cast<std::size_t>(key) + 1;
+  if (hi >= times.size() || !(times[hi - 1] <= time)) {
+    hi = static_cast<std::size_t>(std::upper_bound(times.begin(), times.end(), time) - times.begin());
+  } else if (times[hi] <= time) {
+    hi = static_cast<std::size_t>(std::upper_bound(times.begin() + static_cast<std::ptrdiff_t>(hi), times.end(), time) -
+                                  times.begin());
+  }
+  // Only keys out of order (which loading refuses) find no later key here.
+  if (hi == 0 || hi >= std::min(values.size(), times.size())) return values[std::min(values.size(), times.size()) - 1];
+  key = static_cast<std::uint32_t>(hi - 1);
+  std::size_t lo = hi - 1;
+  float span = times[hi] - times[lo];
+  float t = span > 0.0f ? (time - times[lo]) / span : 0.0f;
+  if (property == Property::Rotation) {
+    glm::quat a(values[lo].w, values[lo].x, values[lo].y, values[lo].z);
+    glm::quat q;
+    if (lo < arcs_.size()) {
+      // glm::slerp's own steps, with what depends on the keys alone taken from prepare().
+      const Arc& arc = arcs_[lo];
+      if (arc.linear)
+        q = glm::quat(glm::mix(a.w, arc.to.w, t), glm::mix(a.x, arc.to.x, t), glm::mix(a.y, arc.to.y, t),
+                      glm::mix(a.z, arc.to.z, t));
+      else
+        q = (std::sin((1.0f - t) * arc.angle) * a + std::sin(t * arc.angle) * arc.to) / arc.sine;
+    } else {
+      q = glm::slerp(a, glm::quat(values[hi].w, values[hi].x, values[hi].y, values[hi].z), t);
+    }
+    return {q.x, q.y, q.z, q.w};
+  }
+  return glm::mix(values[lo], values[hi], t);
+}
 
 struct ModelClip {
   std::string name;
