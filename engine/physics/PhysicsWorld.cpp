@@ -50,11 +50,10 @@ bool nearlyEqual(const btTransform& a, const btTransform& b) {
   return true;
 }
 
-// Visits every entry of a world list in order. The entries, and what each visit reads through them, lie
-// all over the heap: the entry a few places on is loaded, and `warm` starts the loads behind the one
-// after it, so that they overlap with the visits before.
-// Entries keep what most visits read on their first cache line; `Lines` loads more of them. `item(i)` is
-// the i-th of `count` entries to visit.
+// Visits `count` entries in order, `item(i)` being the i-th. The entries, and what each visit reads through
+// them, lie all over the heap: the entry a few places on is loaded (its first `Lines` cache lines, where
+// entries keep what most visits read), and `warm` starts the loads behind the one after it, so that they
+// overlap with the visits before.
 constexpr std::size_t kAhead = 4;
 template <std::size_t Lines = 1, class Item, class Warm, class Visit>
 void visitAhead(std::size_t count, Item item, Warm warm, Visit visit) {
@@ -67,7 +66,8 @@ void visitAhead(std::size_t count, Item item, Warm warm, Visit visit) {
 
 template <std::size_t Lines = 1, class Entry, class Warm, class Visit>
 void visitAhead(std::vector<std::unique_ptr<Entry>>& list, Warm warm, Visit visit) {
-  visitAhead<Lines>(list.size(), [&](std::size_t i) -> Entry& { return *list[i]; }, warm, visit);
+  auto item = [&](std::size_t i) -> Entry& { return *list[i]; };
+  visitAhead<Lines>(list.size(), item, warm, visit);
 }
 
 template <class T>
@@ -673,7 +673,8 @@ void PhysicsWorld::visitColliders(bool withScenery, Visit visit) {
       if (!scenery_[i]) nonScenery_.push_back(static_cast<std::uint32_t>(i));
     nonSceneryStale_ = false;
   }
-  visitAhead(nonScenery_.size(), [&](std::size_t i) -> ColliderEntry& { return *colliders_[nonScenery_[i]]; }, warm, visit);
+  auto item = [&](std::size_t i) -> ColliderEntry& { return *colliders_[nonScenery_[i]]; };
+  visitAhead(nonScenery_.size(), item, warm, visit);
 }
 
 void PhysicsWorld::markScenery(ColliderEntry& entry, bool scenery) {
