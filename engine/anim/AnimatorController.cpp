@@ -1,6 +1,5 @@
 #include "engine/anim/AnimatorController.h"
 
-#include <algorithm>
 #include <fstream>
 
 #include <nlohmann/json.hpp>
@@ -162,14 +161,14 @@ const AnimatorParameter* AnimatorController::addParameter(AnimatorParameter para
                typeName(existing.type) + ") in controller '" + name_ + "'");
     return nullptr;
   }
-  parameterIds_.push_back(parameter.id);
+  parameterById_.emplace(parameter.id, static_cast<int>(parameters_.size()));
   parameters_.push_back(std::move(parameter));
   return &parameters_.back();
 }
 
 int AnimatorController::parameterIndex(int id) const {
-  auto it = std::find(parameterIds_.begin(), parameterIds_.end(), id);
-  return it == parameterIds_.end() ? -1 : static_cast<int>(it - parameterIds_.begin());
+  auto it = parameterById_.find(id);
+  return it == parameterById_.end() ? -1 : it->second;
 }
 
 const AnimatorParameter* AnimatorController::parameter(std::string_view name) const {

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -167,9 +168,7 @@ class AnimatorController {
 
   std::string name_;
   std::vector<AnimatorParameter> parameters_;
-  // The parameters' ids in the same order: a controller has a handful, and every animator looks them up
-  // for every condition it tests each frame, so a short scan beats hashing.
-  std::vector<int> parameterIds_;
+  std::unordered_map<int, int> parameterById_;
   std::deque<AnimatorLayer> layers_;
   mutable bool problemsReported_ = false;
 };
