@@ -73,8 +73,9 @@ void BM_LevelFrameWithEnemies(benchmark::State& state) {
   const long long allocationsBefore = bench::allocations.load();
   for (auto _ : state) engine.step();
   const double frames = static_cast<double>(state.iterations());
-  state.counters["allocs_per_enemy_frame"] =
-      static_cast<double>(bench::allocations.load() - allocationsBefore) / frames / static_cast<double>(count);
+  const double allocationsPerFrame = static_cast<double>(bench::allocations.load() - allocationsBefore) / frames;
+  state.counters["allocs_per_frame"] = allocationsPerFrame;
+  state.counters["allocs_per_enemy_frame"] = allocationsPerFrame / static_cast<double>(count);
   state.counters["per_frame"] = benchmark::Counter(static_cast<double>(state.iterations()),
                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
   int chasing = 0;

@@ -51,6 +51,10 @@ BENCHMARKS = [
      "allocs_per_enemy_frame", ("", 1)),
     ("Heap allocations per enemy-frame, 10,000", "~0", 0.05, "enemies", "BM_LevelFrameWithEnemies/10000",
      "allocs_per_enemy_frame", ("", 1)),
+    ("Heap allocations per frame, 1,000 enemies", "-", None, "enemies", "BM_LevelFrameWithEnemies/1000",
+     "allocs_per_frame", ("", 1)),
+    ("Heap allocations per frame, 10,000 enemies", "-", None, "enemies", "BM_LevelFrameWithEnemies/10000",
+     "allocs_per_frame", ("", 1)),
     ("Content on, 10,000 objects", "<= 50 ms", 50, "content", "BM_ContentSwitch/10000", "on", MS),
     ("Content off, 10,000 objects", "<= 50 ms", 50, "content", "BM_ContentSwitch/10000", "off", MS),
     ("Content on, 30,000 objects", "<= 150 ms (linear)", 150, "content", "BM_ContentSwitch/30000", "on", MS),
@@ -148,6 +152,7 @@ def benchmark_rows():
         except (TimedOut, subprocess.CalledProcessError, FileNotFoundError) as e:
             for name in names:
                 failures[(program, name)] = str(e).splitlines()[0] if str(e) else type(e).__name__
+    medians = {}
     for figure, goal, limit, program, name, counter, (unit, scale) in BENCHMARKS:
         runs = results.get((program, name), [])
         if not runs:
@@ -158,7 +163,23 @@ def benchmark_rows():
         else:
             samples = [r["real_time"] * SECONDS_PER[r["time_unit"]] * scale for r in runs]
         value = statistics.median(samples)
+        medians[(name, counter)] = value
         row(figure, goal, value, samples, unit, at_most(value, limit))
+    growth_rows(medians)
+
+
+def growth_rows(medians):
+    # How the level frame grows from 1,000 enemies to 10,000: its time (linear is 10x) and the heap
+    # allocations each added enemy brings per frame (what stays the same per frame, such as the shots of the
+    # enemies within reach of the player, is not per enemy).
+    small, large = "BM_LevelFrameWithEnemies/1000", "BM_LevelFrameWithEnemies/10000"
+    if (small, "per_frame") in medians and (large, "per_frame") in medians:
+        ratio = medians[(large, "per_frame")] / medians[(small, "per_frame")]
+        row("Level frame, 10,000 enemies against 1,000", "<= 10x (linear)", ratio, [ratio], "x", at_most(ratio, 10))
+    if (small, "allocs_per_frame") in medians and (large, "allocs_per_frame") in medians:
+        added = (medians[(large, "allocs_per_frame")] - medians[(small, "allocs_per_frame")]) / 9000
+        row("Heap allocations per frame for each enemy added, 1,000 -> 10,000", "~0", added, [added], "",
+            at_most(added, 0.05))
 
 
 def cpu_seconds(command, env=None):
