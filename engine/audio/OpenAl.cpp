@@ -7,11 +7,9 @@
 namespace engine {
 
 const OpenAl* OpenAl::load(std::string* reason) {
-  static const FunctionTable<OpenAl> table(kLibrary, [](const SharedLibrary& library, OpenAl& al, std::string* why) {
+  static const FunctionTable<OpenAl> table(kLibrary, [](const SharedLibrary& library, OpenAl& into, std::string* why) {
     bool ok = true;
-#define MECHSHIFT_OPENAL_BIND(prefix, name) ok = ok && library.bind(al.name, #prefix #name, why);
-    MECHSHIFT_OPENAL_FUNCTIONS(MECHSHIFT_OPENAL_BIND)
-#undef MECHSHIFT_OPENAL_BIND
+    MECHSHIFT_OPENAL_FUNCTIONS(MECHSHIFT_FUNCTION_BIND)
     return ok;
   });
   return table.get(reason);

@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "engine/platform/FunctionList.h"
+
 namespace engine {
 
 // The OpenAL entry points the game calls, taken from the sound library when the first device opens
@@ -51,9 +53,7 @@ struct OpenAl {
   // The table once load() has succeeded (a device is open); std::logic_error before.
   static const OpenAl& loaded();
 
-#define MECHSHIFT_OPENAL_MEMBER(prefix, name) decltype(&::prefix##name) name = nullptr;
-  MECHSHIFT_OPENAL_FUNCTIONS(MECHSHIFT_OPENAL_MEMBER)
-#undef MECHSHIFT_OPENAL_MEMBER
+  MECHSHIFT_OPENAL_FUNCTIONS(MECHSHIFT_FUNCTION_MEMBER)
 };
 
 }  // namespace engine

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "engine/platform/FunctionList.h"
+
 namespace engine {
 
 // The libsndfile entry points the sound files call, taken from the library the first time a file needs
@@ -27,9 +29,7 @@ struct SndFile {
   // functions is missing, and then on every later call too.
   static const SndFile* load(std::string* reason = nullptr);
 
-#define MECHSHIFT_SNDFILE_MEMBER(prefix, name) decltype(&::prefix##name) name = nullptr;
-  MECHSHIFT_SNDFILE_FUNCTIONS(MECHSHIFT_SNDFILE_MEMBER)
-#undef MECHSHIFT_SNDFILE_MEMBER
+  MECHSHIFT_SNDFILE_FUNCTIONS(MECHSHIFT_FUNCTION_MEMBER)
 };
 
 }  // namespace engine

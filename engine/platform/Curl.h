@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "engine/platform/FunctionList.h"
+
 namespace engine {
 
 // The libcurl entry points the web requests call, taken from the library when the first request
@@ -39,9 +41,7 @@ struct Curl {
   // when the library or one of its functions is missing, and then on every later call too.
   static const Curl* load(std::string* reason = nullptr);
 
-#define MECHSHIFT_CURL_MEMBER(prefix, name) decltype(&::prefix##name) name = nullptr;
-  MECHSHIFT_CURL_FUNCTIONS(MECHSHIFT_CURL_MEMBER)
-#undef MECHSHIFT_CURL_MEMBER
+  MECHSHIFT_CURL_FUNCTIONS(MECHSHIFT_FUNCTION_MEMBER)
 };
 
 }  // namespace engine
