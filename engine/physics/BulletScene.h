@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/physics/LayeredBroadphase.h"
+#include "engine/physics/OverlapTest.h"
 #include "engine/physics/PhysicsEntries.h"
 
 namespace engine {
@@ -38,6 +39,7 @@ struct BulletScene {
   static btDefaultCollisionConstructionInfo pools();
   btDefaultCollisionConfiguration configuration{pools()};
   Dispatcher dispatcher{&configuration};
+  OverlapTest overlaps{dispatcher};
   LayeredBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
   btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};

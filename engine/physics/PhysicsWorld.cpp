@@ -403,8 +403,7 @@ void PhysicsWorld::flush() {
     place(*colliders_[i]);
     // Boxes inserted one by one in the order a level lists them grow a lopsided tree, and each insertion
     // walks it: rebalancing a little as a batch goes in keeps switching a level on linear.
-    if (++placed % kPlacementsPerRebalance == 0)
-      bullet_->broadphase.rebalance(kPlacementsPerRebalance);
+    if (++placed % kPlacementsPerRebalance == 0) bullet_->broadphase.rebalance(kPlacementsPerRebalance);
   }
   for (auto& body : bodies_)
     if (body->dirty) rebuild(*body);
@@ -964,25 +963,6 @@ glm::vec3 PhysicsWorld::velocityOf(const ColliderEntry& entry) const {
   return glm::vec3(0.0f);
 }
 
-namespace {
-
-// Exact overlap of a trigger pair this step.
-struct OverlapCallback : btCollisionWorld::ContactResultCallback {
-  std::vector<std::pair<ColliderEntry*, ColliderEntry*>> found;
-  btScalar addSingleResult(btManifoldPoint& point, const btCollisionObjectWrapper* a, int, int indexA,
-                           const btCollisionObjectWrapper* b, int, int indexB) override {
-    if (point.getDistance() > 0.0f) return 0.0f;
-    ColliderEntry* ea = detail::entryOf(a, indexA);
-    ColliderEntry* eb = detail::entryOf(b, indexB);
-    if (!ea || !eb || ea == eb) return 0.0f;
-    std::pair<ColliderEntry*, ColliderEntry*> pair{ea, eb};
-    if (std::find(found.begin(), found.end(), pair) == found.end()) found.push_back(pair);
-    return 0.0f;
-  }
-};
-
-}  // namespace
-
 void PhysicsWorld::collectTouches() {
   auto contactOf = [](const btManifoldPoint& point) {
     ContactPoint contact;
@@ -1031,14 +1011,11 @@ void PhysicsWorld::collectTouches() {
   // Overlaps are tested only for pairs with a trigger; without one the pairs need not be looked at.
   if (triggerObjects_ == 0) return;
   btBroadphasePairArray& pairs = bullet_->world.getPairCache()->getOverlappingPairArray();
-  OverlapCallback overlap;  // one for all pairs, so its list is allocated once
   for (int i = 0; i < pairs.size(); ++i) {
     auto* a = static_cast<btCollisionObject*>(pairs[i].m_pProxy0->m_clientObject);
     auto* b = static_cast<btCollisionObject*>(pairs[i].m_pProxy1->m_clientObject);
     if (!((a->getCollisionFlags() | b->getCollisionFlags()) & btCollisionObject::CF_NO_CONTACT_RESPONSE)) continue;
-    overlap.found.clear();
-    bullet_->world.contactPairTest(a, b, overlap);
-    for (auto [ea, eb] : overlap.found) {
+    for (auto [ea, eb] : bullet_->overlaps.run(*a, *b, bullet_->world.getDispatchInfo())) {
       if (!ea->collider->isTrigger() && !eb->collider->isTrigger()) continue;
       if (!mayTouchInStep(*ea, *eb)) continue;
       contacts_->touch(*ea, *eb, true, nullptr, 0, velocityOf(*ea), velocityOf(*eb));

@@ -1,5 +1,8 @@
+#include <tuple>
+
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "tests/physics/HeapCount.h"
 #include "tests/physics/PhysicsTestSupport.h"
 
 namespace {
@@ -313,6 +316,81 @@ TEST_F(TriggerTest, TriggerMovedUnderABodyBelongsToIt) {
   steps(2);
   EXPECT_EQ(blastLog.triggerEnter, 1);
   EXPECT_EQ(zoneLog->triggerEnter, 1);
+}
+
+}  // namespace
+
+namespace {
+
+using physics_test::HeapCount;
+
+// A kinematic tank of two boxes (a compound body) and a kinematic sensor sphere next to its turret.
+struct Tank {
+  engine::Collider* hull = nullptr;
+  engine::Collider* turret = nullptr;
+  ContactLog* hullLog = nullptr;
+  ContactLog* turretLog = nullptr;
+  engine::Object* sensor = nullptr;
+  ContactLog* sensorLog = nullptr;
+};
+
+class CompoundTriggerTest : public PhysicsTest {
+ protected:
+  void makeTank(Tank& tank, glm::vec3 at) {
+    engine::Object& body = make("Tank");
+    body.transform().setPosition(at);
+    body.addComponent<engine::Rigidbody>().setIsKinematic(true);
+    for (auto [part, log, x] : {std::tuple{&tank.hull, &tank.hullLog, -1.5f}, {&tank.turret, &tank.turretLog, 1.5f}}) {
+      engine::Object& child = make(x < 0.0f ? "Hull" : "Turret", &body);
+      child.transform().setLocalPosition({x, 0.0f, 0.0f});
+      *part = &child.addComponent<engine::BoxCollider>();
+      *log = &child.addComponent<ContactLog>();
+    }
+  }
+  void makeSensor(Tank& tank, glm::vec3 at) {
+    engine::Object& sensor = make("Sensor");
+    sensor.transform().setPosition(at);
+    auto& sphere = sensor.addComponent<engine::SphereCollider>();
+    sphere.setRadius(0.4f);
+    sphere.setIsTrigger(true);
+    sensor.addComponent<engine::Rigidbody>().setIsKinematic(true);
+    tank.sensor = &sensor;
+    tank.sensorLog = &sensor.addComponent<ContactLog>();
+  }
+};
+
+TEST_F(CompoundTriggerTest, ATriggerMeetsTheChildOfACompoundBodyItOverlapsWhicheverWasMadeFirst) {
+  // Made in both orders, Bullet pairs them with either side first.
+  Tank sensorFirst, tankFirst;
+  makeSensor(sensorFirst, {1.5f, 0.0f, 0.0f});
+  makeTank(sensorFirst, {0.0f, 0.0f, 0.0f});
+  makeTank(tankFirst, {100.0f, 0.0f, 0.0f});
+  makeSensor(tankFirst, {101.5f, 0.0f, 0.0f});
+  steps(2);
+  for (Tank* tank : {&sensorFirst, &tankFirst}) {
+    ASSERT_EQ(tank->sensorLog->triggerEnter, 1);
+    EXPECT_EQ(tank->sensorLog->triggerOthers.back(), tank->turret);
+    EXPECT_EQ(tank->turretLog->triggerEnter, 1);
+    EXPECT_EQ(tank->hullLog->triggerEnter, 0);
+    tank->sensor->transform().setPosition(tank->sensor->transform().position() - glm::vec3(3.0f, 0.0f, 0.0f));
+  }
+  steps(2);
+  for (Tank* tank : {&sensorFirst, &tankFirst}) {
+    EXPECT_EQ(tank->turretLog->triggerExit, 1);
+    EXPECT_EQ(tank->hullLog->triggerEnter, 1);
+    EXPECT_EQ(tank->sensorLog->triggerOthers.back(), tank->hull);
+  }
+}
+
+TEST_F(CompoundTriggerTest, TestingTriggersAgainstCompoundBodiesTakesNothingFromTheHeapEachStep) {
+  Tank tank;
+  makeTank(tank, {0.0f, 0.0f, 0.0f});
+  makeSensor(tank, {1.5f, 0.0f, 0.0f});
+  steps(5);
+  const HeapCount count;
+  steps(30);
+  EXPECT_EQ(tank.turretLog->triggerStay, 34);
+  EXPECT_EQ(count.made(), 0);
 }
 
 }  // namespace
