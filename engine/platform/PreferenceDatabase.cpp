@@ -101,6 +101,9 @@ std::unique_ptr<PreferenceDatabase> PreferenceDatabase::open(const std::filesyst
 
 PreferenceDatabase::Attempt PreferenceDatabase::tryOpen(const std::filesystem::path& file) {
   Attempt attempt;
+  // A file that is not there yet (or empty) is ours from the start: see prepare().
+  std::error_code ec;
+  const bool created = !std::filesystem::exists(file, ec) || std::filesystem::file_size(file, ec) == 0;
   sqlite3* db = nullptr;
   int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   // The database owns the handle from here on, so every early return closes it.
@@ -110,12 +113,12 @@ PreferenceDatabase::Attempt PreferenceDatabase::tryOpen(const std::filesystem::p
     attempt.outcome = isDamageCode(rc) ? Outcome::Damaged : Outcome::Failed;
     return attempt;
   }
-  attempt.outcome = database->prepare(attempt.problem);
+  attempt.outcome = database->prepare(created, attempt.problem);
   if (attempt.outcome == Outcome::Ok) attempt.database = std::move(database);
   return attempt;
 }
 
-PreferenceDatabase::Outcome PreferenceDatabase::prepare(std::string& problem) {
+PreferenceDatabase::Outcome PreferenceDatabase::prepare(bool created, std::string& problem) {
   if (sqlite3_db_readonly(db_, "main") == 1) {
     problem = "the file is read-only";
     return Outcome::Failed;
@@ -123,6 +126,14 @@ PreferenceDatabase::Outcome PreferenceDatabase::prepare(std::string& problem) {
   // Another copy of the game may hold the file for a moment. The wait is short because saves happen
   // inside a frame: a save that finds the file locked stays pending and is tried again next frame.
   sqlite3_busy_timeout(db_, 50);
+  // A new file goes to WAL before its schema is written, and unsynced until the schema is in: made in
+  // rollback mode with syncs, schema and switch cost two journal files and ten syncs at every first
+  // start. A power cut meanwhile can only cost a store that holds nothing yet (a damaged file is moved
+  // aside and started afresh). An existing file is switched only once it proved to be a store of ours.
+  if (created) {
+    queryCell(db_, "PRAGMA synchronous = OFF");
+    if (!useWal(problem)) return Outcome::Failed;
+  }
 
   Cell check = queryCell(db_, "PRAGMA quick_check");
   if (check.rc != SQLITE_OK) {
@@ -134,13 +145,7 @@ PreferenceDatabase::Outcome PreferenceDatabase::prepare(std::string& problem) {
     return Outcome::Damaged;
   }
   if (Outcome schema = checkSchema(problem); schema != Outcome::Ok) return schema;
-
-  Cell mode = queryCell(db_, "PRAGMA journal_mode = WAL");
-  if (mode.rc != SQLITE_OK) {
-    problem = messageOf(db_, mode.rc);
-    return Outcome::Failed;
-  }
-  if (mode.text != "wal") Log::warning("Preference store " + file_.string() + " runs without WAL (" + mode.text + ")");
+  if (!created && !useWal(problem)) return Outcome::Failed;
   // In WAL mode NORMAL keeps every committed transaction through a crash of the process; only a power
   // cut can lose the last ones, and the file stays consistent either way.
   queryCell(db_, "PRAGMA synchronous = NORMAL");
@@ -166,6 +171,16 @@ PreferenceDatabase::Outcome PreferenceDatabase::prepare(std::string& problem) {
     }
   }
   return load(problem);
+}
+
+bool PreferenceDatabase::useWal(std::string& problem) {
+  Cell mode = queryCell(db_, "PRAGMA journal_mode = WAL");
+  if (mode.rc != SQLITE_OK) {
+    problem = messageOf(db_, mode.rc);
+    return false;
+  }
+  if (mode.text != "wal") Log::warning("Preference store " + file_.string() + " runs without WAL (" + mode.text + ")");
+  return true;
 }
 
 PreferenceDatabase::Outcome PreferenceDatabase::checkSchema(std::string& problem) {

@@ -60,7 +60,10 @@ class PreferenceDatabase {
 
   PreferenceDatabase(std::filesystem::path file, sqlite3* db);
   static Attempt tryOpen(const std::filesystem::path& file);
-  Outcome prepare(std::string& problem);
+  // `created`: the file was not there (or empty) before this open.
+  Outcome prepare(bool created, std::string& problem);
+  // Switches the file to WAL; false, with the reason, when SQLite refuses.
+  bool useWal(std::string& problem);
   Outcome checkSchema(std::string& problem);
   Outcome load(std::string& problem);
   bool run(sqlite3_stmt* statement);

@@ -399,6 +399,35 @@ TEST_F(PrefsTest, AnEmptyFileIsANewStore) {
   EXPECT_FALSE(std::filesystem::exists(dir.path() / "prefs.sqlite.damaged-1"));
 }
 
+// Bytes 18 and 19 of a SQLite header: 1 for a rollback journal, 2 for WAL.
+int journalFormat(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  char header[20] = {};
+  in.read(header, sizeof header);
+  return header[18] == header[19] ? header[18] : -1;
+}
+
+TEST_F(PrefsTest, ANewStoreStartsInWalAndAForeignFileIsMovedAsideInItsOwnMode) {
+  // New (absent or empty): made in WAL from its first write, and durable once closed.
+  for (bool emptyFirst : {false, true}) {
+    std::filesystem::remove(file());
+    if (emptyFirst) writeFile(file(), "");
+    ASSERT_TRUE(engine::Prefs::open(dir.path()));
+    engine::Prefs::setInt("CurrentLevel", 4);
+    engine::Prefs::close();
+    EXPECT_EQ(journalFormat(file()), 2) << emptyFirst;
+    EXPECT_EQ(onDisk("CurrentLevel"), std::make_pair(std::string("integer"), std::string("4"))) << emptyFirst;
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "prefs.sqlite-journal"));
+  }
+  // Another program's database is refused before anything of ours touches it.
+  std::filesystem::remove(file());
+  damageForeignTable(file());
+  ASSERT_EQ(journalFormat(file()), 1);
+  ASSERT_TRUE(engine::Prefs::open(dir.path()));
+  EXPECT_EQ(journalFormat(dir.path() / "prefs.sqlite.damaged-1"), 1);
+  EXPECT_EQ(journalFormat(file()), 2);
+}
+
 TEST_F(PrefsTest, AnUnusableDataDirectoryIsReportedAndPlayGoesOnInMemory) {
   writeFile(dir / "file", "x");
   for (const std::filesystem::path& bad : {dir / "file", dir / "file" / "sub"}) {
