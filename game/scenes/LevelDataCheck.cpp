@@ -1,11 +1,11 @@
 #include "game/scenes/LevelDataCheck.h"
 
 #include <cmath>
-#include <fstream>
 #include <optional>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/platform/JsonFile.h"
 #include "game/scenes/LevelLayout.h"
 
 namespace mechshift {
@@ -123,28 +123,28 @@ Targets checkLevel(const json& level, std::size_t number, int formCount, std::ve
   return targets;
 }
 
-std::optional<json> readJson(const std::filesystem::path& file, const std::string& name,
-                             std::vector<std::string>& problems) {
-  std::ifstream in(file);
-  if (!in) {
+std::shared_ptr<const engine::JsonFile> readJson(const std::filesystem::path& file, const std::string& name,
+                                                std::vector<std::string>& problems) {
+  std::shared_ptr<const engine::JsonFile> read = engine::JsonFile::read(file);
+  if (!read->opened) {
     problems.push_back(name + ": cannot be read");
-    return std::nullopt;
+    return nullptr;
   }
-  try {
-    return json::parse(in);
-  } catch (const json::parse_error& e) {
-    problems.push_back(name + ": is not JSON (" + e.what() + ")");
-    return std::nullopt;
+  if (read->value.is_discarded()) {
+    problems.push_back(name + ": is not JSON (" + read->error + ")");
+    return nullptr;
   }
+  return read;
 }
 
 }  // namespace
 
 std::vector<std::string> checkLevelData(const std::filesystem::path& contentFolder, int formCount) {
   std::vector<std::string> problems;
-  auto table = readJson(contentFolder / "levels.json", "levels.json", problems);
-  if (!table) return problems;
-  const json* levels = table->is_object() && table->contains("levels") ? &(*table)["levels"] : &*table;
+  const auto read = readJson(contentFolder / "levels.json", "levels.json", problems);
+  if (!read) return problems;
+  const json* table = &read->value;
+  const json* levels = table->is_object() && table->contains("levels") ? &(*table)["levels"] : table;
   if (!levels->is_array() || levels->empty()) {
     problems.push_back("levels.json: field \"levels\" is missing or empty, expected a list of levels");
     return problems;

@@ -1,12 +1,12 @@
 #include "game/scenes/LevelLayout.h"
 
 #include <cmath>
-#include <fstream>
 #include <stdexcept>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
+#include "engine/platform/JsonFile.h"
 
 namespace mechshift {
 
@@ -184,15 +184,18 @@ std::vector<glm::vec2> spreadInDisc(glm::vec2 centre, float radius, int count) {
 
 Layouts loadLayouts(const std::filesystem::path& file, std::vector<std::string>* problems) {
   const Complaints complaints(problems);
-  std::ifstream in(file);
-  const json doc = json::parse(in, nullptr, false);
+  const std::shared_ptr<const engine::JsonFile> read = engine::JsonFile::read(file);
+  const json& doc = read->value;
   Layouts out;
   if (!doc.is_object()) {
     complaints.error("No level layouts in " + file.filename().string());
     return out;
   }
-  parseAmbient(doc.value("ambient", json()), out, complaints);
-  for (const json& entry : doc.value("levels", json::array())) {
+  const json none, noLevels = json::array();
+  const auto ambient = doc.find("ambient");
+  parseAmbient(ambient != doc.end() ? *ambient : none, out, complaints);
+  const auto levels = doc.find("levels");
+  for (const json& entry : levels != doc.end() ? *levels : noLevels) {
     if (!entry.is_object() || !entry.value("level", json()).is_number_integer() || entry["level"].get<int>() < 1) {
       complaints.warning("A level layout without a level number of 1 or more is left out");
       continue;

@@ -2,13 +2,13 @@
 
 #include <cmath>
 #include <cstdint>
-#include <fstream>
 #include <limits>
 #include <stdexcept>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
+#include "engine/platform/JsonFile.h"
 
 namespace mechshift {
 
@@ -73,8 +73,8 @@ LevelSpec parseLevel(const nlohmann::json& entry, std::size_t number, int formCo
 }  // namespace
 
 std::vector<LevelSpec> loadLevelTable(const std::filesystem::path& file, int formCount) {
-  std::ifstream in(file);
-  const nlohmann::json table = nlohmann::json::parse(in, nullptr, false);
+  const std::shared_ptr<const engine::JsonFile> read = engine::JsonFile::read(file);
+  const nlohmann::json& table = read->value;
   const nlohmann::json* levels = &table;
   if (table.is_object() && table.contains("levels")) levels = &table["levels"];
   if (!levels->is_array() || levels->empty()) {

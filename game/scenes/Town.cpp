@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
@@ -17,6 +16,7 @@
 #include "engine/core/Scene.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Physics.h"
+#include "engine/platform/JsonFile.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
@@ -239,9 +239,9 @@ bool Clearance::blocks(glm::vec2 centre, glm::vec2 half, float margin) const {
 Clearance clearanceFor(const std::vector<LevelSpec>& levels, const std::filesystem::path& layouts) {
   Clearance clearance;
   for (const LevelSpec& level : levels) clearance.addDisc({level.position.x, level.position.z}, kStartPlaza);
-  std::ifstream in(layouts);
-  if (!in) return clearance;
-  nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
+  const std::shared_ptr<const engine::JsonFile> read = engine::JsonFile::read(layouts);
+  if (!read->opened) return clearance;
+  const nlohmann::json& doc = read->value;
   if (doc.is_discarded() || !doc.is_object()) {
     engine::Log::warning("Town: " + layouts.filename().string() + " cannot be read; only level starts are kept open");
     return clearance;
