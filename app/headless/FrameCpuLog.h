@@ -12,8 +12,15 @@ class FrameCpuLog {
  public:
   explicit FrameCpuLog(std::string file) : file_(std::move(file)) {}
 
-  void beginFrame() { started_ = now(); }
-  void endFrame() { milliseconds_.push_back(1e3 * (now() - started_)); }
+  // Frames follow each other, so one reading of the clock ends a frame and starts the next (the clock is
+  // a system call: two a frame were ~1 ms of a 852-frame run). A frame's time so includes the input
+  // fed before it is stepped.
+  void begin() { last_ = now(); }
+  void endFrame() {
+    double ended = now();
+    milliseconds_.push_back(1e3 * (ended - last_));
+    last_ = ended;
+  }
   // False, with a log line, when the file cannot be written.
   bool write() const;
 
@@ -27,7 +34,7 @@ class FrameCpuLog {
 
   std::string file_;
   std::vector<double> milliseconds_;
-  double started_ = 0.0;
+  double last_ = 0.0;
 };
 
 }  // namespace mechshift::app

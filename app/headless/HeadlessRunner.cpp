@@ -56,9 +56,9 @@ int HeadlessRunner::run() {
   if (captureFile) capture = AudioCapture::open(engine.system<engine::AudioSystem>());
   std::optional<FrameCpuLog> frameLog;
   if (session_.options().frameLog) frameLog.emplace(*session_.options().frameLog);
+  if (frameLog) frameLog->begin();
   for (long frame = 1; frame <= frameLimit_; ++frame) {
     if (engine.quitRequested() || StopSignal::requested() || session_.runOver()) break;
-    if (frameLog) frameLog->beginFrame();
     session_.beforeFrame(frame);
     engine.step(kFrameStep);
     if (capture) capture->advance(kFrameStep);
