@@ -86,7 +86,12 @@ void NavMeshAgent::onDisable() {
   placed_ = false;
   hasPath_ = false;
   velocity_ = glm::vec3(0.0f);
-  mesh_.reset();
+  useMesh(nullptr);
+}
+
+void NavMeshAgent::useMesh(const std::shared_ptr<NavMeshData>& mesh) {
+  mesh_ = mesh;
+  funnel_.clear();
 }
 
 bool NavMeshAgent::ensureOnMesh() {
@@ -95,7 +100,7 @@ bool NavMeshAgent::ensureOnMesh() {
   if (mesh != mesh_) {
     // A new scene or a rebuilt mesh: polygon references of the old one mean nothing here.
     const bool replan = hasPath_;
-    mesh_ = mesh;
+    useMesh(mesh);
     placed_ = false;
     hasPath_ = false;
     if (!placeAt(transform().position() - up(baseOffset_))) return false;
@@ -215,7 +220,7 @@ bool NavMeshAgent::warp(glm::vec3 position) {
   if (!isActiveAndEnabled()) return false;
   const std::shared_ptr<NavMeshData>& mesh = Engine::current().system<NavigationSystem>().navMesh();
   if (!mesh) return false;
-  mesh_ = mesh;
+  useMesh(mesh);
   hasPath_ = false;
   finalRemaining_ = 0.0f;
   return placeAt(position);
@@ -238,18 +243,18 @@ NavMeshPath NavMeshAgent::calculatePath(glm::vec3 target) const {
 
 std::vector<glm::vec3> NavMeshAgent::pathCorners() const {
   if (!hasPath_ || !mesh_) return {};
-  const glm::vec3 target(corridor_->getTarget()[0], corridor_->getTarget()[1], corridor_->getTarget()[2]);
-  return mesh_->straightPath(position_, target, corridor_->getPath(), corridor_->getPathCount());
+  std::vector<glm::vec3> corners;
+  funnel_.straightPath(*mesh_->query(), &position_.x, corridor_->getTarget(), corridor_->getPath(),
+                       corridor_->getPathCount(), corners);
+  return corners;
 }
 
 float NavMeshAgent::remainingDistance() const {
   if (!hasPath_) return finalRemaining_;
-  if (remainingCache_ < 0.0f) {
-    std::vector<glm::vec3> corners = pathCorners();
-    float total = 0.0f;
-    for (std::size_t i = 1; i < corners.size(); ++i) total += glm::distance(corners[i - 1], corners[i]);
-    remainingCache_ = total;
-  }
+  if (remainingCache_ < 0.0f)
+    remainingCache_ = mesh_ ? funnel_.pathLength(*mesh_->query(), &position_.x, corridor_->getTarget(),
+                                                 corridor_->getPath(), corridor_->getPathCount())
+                            : 0.0f;
   return remainingCache_;
 }
 
@@ -281,7 +286,8 @@ void NavMeshAgent::step(float dt) {
     float corners[3 * kSteerCorners];
     unsigned char flags[kSteerCorners];
     dtPolyRef polys[kSteerCorners];
-    const int n = corridor_->findCorners(corners, flags, polys, kSteerCorners, query, &filter);
+    const int n = funnel_.findCorners(*query, corridor_->getPos(), corridor_->getTarget(), corridor_->getPath(),
+                                      corridor_->getPathCount(), corners, flags, polys, kSteerCorners);
     glm::vec3 previous = position_;
     for (int i = 0; i < n; ++i) {
       const glm::vec3 c(corners[3 * i], corners[3 * i + 1], corners[3 * i + 2]);

@@ -7,6 +7,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/core/Component.h"
+#include "engine/nav/CorridorFunnel.h"
 #include "engine/nav/NavMeshPath.h"
 
 class dtPathCorridor;
@@ -81,6 +82,7 @@ class NavMeshAgent : public Component {
   // One frame of movement, from the navigation system.
   void step(float dt);
   bool ensureOnMesh();
+  void useMesh(const std::shared_ptr<NavMeshData>& mesh);
   bool placeAt(glm::vec3 point);
   void followExternalMove();
   void turnToward(glm::vec3 direction, float dt);
@@ -101,6 +103,7 @@ class NavMeshAgent : public Component {
 
   std::shared_ptr<NavMeshData> mesh_;
   std::unique_ptr<dtPathCorridor> corridor_;
+  mutable CorridorFunnel funnel_;  // portals of the corridor, kept between frames
   glm::vec3 position_{0.0f};
   glm::vec3 velocity_{0.0f};
   glm::vec3 destination_{0.0f};
