@@ -38,7 +38,8 @@ std::unique_ptr<dtPathCorridor> makeCorridor() {
 
 }  // namespace
 
-NavMeshAgent::NavMeshAgent() : corridor_(makeCorridor()) {}
+NavMeshAgent::NavMeshAgent()
+    : filter_(std::make_unique<dtQueryFilter>(NavMeshData::makeFilter(areaMask_))), corridor_(makeCorridor()) {}
 
 NavMeshAgent::NavMeshAgent(const NavMeshAgent& other)
     : Component(other),
@@ -50,6 +51,7 @@ NavMeshAgent::NavMeshAgent(const NavMeshAgent& other)
       autoBraking_(other.autoBraking_),
       updateRotation_(other.updateRotation_),
       areaMask_(other.areaMask_),
+      filter_(std::make_unique<dtQueryFilter>(*other.filter_)),
       stopped_(other.stopped_),
       corridor_(makeCorridor()) {}
 
@@ -75,6 +77,11 @@ void NavMeshAgent::setStoppingDistance(float v) {
 }
 void NavMeshAgent::setBaseOffset(float v) {
   if (!rejectNonFinite(v, "baseOffset")) baseOffset_ = v;
+}
+
+void NavMeshAgent::setAreaMask(int mask) {
+  areaMask_ = mask;
+  *filter_ = NavMeshData::makeFilter(mask);
 }
 
 void NavMeshAgent::onEnable() { Engine::current().system<NavigationSystem>().addAgent(*this); }
@@ -111,7 +118,7 @@ bool NavMeshAgent::ensureOnMesh() {
 }
 
 bool NavMeshAgent::placeAt(glm::vec3 point) {
-  const dtQueryFilter filter = NavMeshData::makeFilter(areaMask_);
+  const dtQueryFilter& filter = *filter_;
   glm::vec3 nearest;
   const NavMeshData::PolyRef ref = mesh_->findNearest(point, mesh_->searchExtents(), filter, nearest);
   if (!ref) {
@@ -141,7 +148,7 @@ void NavMeshAgent::followExternalMove() {
   }
   // The object was moved by something else (a chase step, physics): bring the agent along the mesh.
   const glm::vec3 wanted = now - up(baseOffset_);
-  const dtQueryFilter filter = NavMeshData::makeFilter(areaMask_);
+  const dtQueryFilter& filter = *filter_;
   const bool moved = corridor_->movePosition(&wanted.x, mesh_->query(), &filter);
   const glm::vec3 reached(corridor_->getPos()[0], corridor_->getPos()[1], corridor_->getPos()[2]);
   if (moved && glm::length(flat(reached - wanted)) <= kTeleportDistance) {
@@ -180,7 +187,7 @@ void NavMeshAgent::arrive() {
 bool NavMeshAgent::planPath(glm::vec3 target) {
   destination_ = target;
   remainingCache_ = -1.0f;
-  const dtQueryFilter filter = NavMeshData::makeFilter(areaMask_);
+  const dtQueryFilter& filter = *filter_;
   NavMeshData::PolyPath path = mesh_->findPolyPath(corridor_->getFirstPoly(), position_, target, filter);
   pathStatus_ = path.status;
   if (path.status == NavMeshPathStatus::Invalid) {
@@ -233,7 +240,7 @@ NavMeshPath NavMeshAgent::calculatePath(glm::vec3 target) const {
     return path;
   }
   if (!placed_ || !mesh_) return path;
-  const dtQueryFilter filter = NavMeshData::makeFilter(areaMask_);
+  const dtQueryFilter& filter = *filter_;
   NavMeshData::PolyPath polys = mesh_->findPolyPath(corridor_->getFirstPoly(), position_, target, filter);
   if (polys.status == NavMeshPathStatus::Invalid) return path;
   path.corners = mesh_->straightPath(position_, polys.end, polys.polys, polys.count);
@@ -276,7 +283,7 @@ void NavMeshAgent::step(float dt) {
     writeTransform();
     return;
   }
-  const dtQueryFilter filter = NavMeshData::makeFilter(areaMask_);
+  const dtQueryFilter& filter = *filter_;
   dtNavMeshQuery* query = mesh_->query();
 
   glm::vec3 desired(0.0f);

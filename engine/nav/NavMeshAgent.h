@@ -11,6 +11,7 @@
 #include "engine/nav/NavMeshPath.h"
 
 class dtPathCorridor;
+class dtQueryFilter;
 
 namespace engine {
 
@@ -45,7 +46,7 @@ class NavMeshAgent : public Component {
   bool updateRotation() const { return updateRotation_; }
   void setUpdateRotation(bool on) { updateRotation_ = on; }
   int areaMask() const { return areaMask_; }
-  void setAreaMask(int mask) { areaMask_ = mask; }
+  void setAreaMask(int mask);
 
   // A stopped agent brakes and stays put, keeping its path for when it is resumed.
   bool isStopped() const { return stopped_; }
@@ -99,6 +100,7 @@ class NavMeshAgent : public Component {
   bool autoBraking_ = true;
   bool updateRotation_ = true;
   int areaMask_ = -1;
+  std::unique_ptr<dtQueryFilter> filter_;  // made from the area mask, for every query of the agent
   bool stopped_ = false;
 
   std::shared_ptr<NavMeshData> mesh_;
