@@ -1,7 +1,6 @@
 #include "engine/nav/NavMeshAgent.h"
 
 #include <DetourNavMeshQuery.h>
-#include <DetourPathCorridor.h>
 
 #include <algorithm>
 #include <cmath>
@@ -30,16 +29,11 @@ bool finite(glm::vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && st
 glm::vec3 flat(glm::vec3 v) { return {v.x, 0.0f, v.z}; }
 glm::vec3 up(float amount) { return {0.0f, amount, 0.0f}; }
 
-std::unique_ptr<dtPathCorridor> makeCorridor() {
-  auto corridor = std::make_unique<dtPathCorridor>();
-  corridor->init(NavMeshData::kMaxPathPolys);
-  return corridor;
-}
-
 }  // namespace
 
 NavMeshAgent::NavMeshAgent()
-    : filter_(std::make_unique<dtQueryFilter>(NavMeshData::makeFilter(areaMask_))), corridor_(makeCorridor()) {}
+    : filter_(std::make_unique<dtQueryFilter>(NavMeshData::makeFilter(areaMask_))),
+      corridor_(NavMeshData::kMaxPathPolys) {}
 
 NavMeshAgent::NavMeshAgent(const NavMeshAgent& other)
     : Component(other),
@@ -53,7 +47,7 @@ NavMeshAgent::NavMeshAgent(const NavMeshAgent& other)
       areaMask_(other.areaMask_),
       filter_(std::make_unique<dtQueryFilter>(*other.filter_)),
       stopped_(other.stopped_),
-      corridor_(makeCorridor()) {}
+      corridor_(NavMeshData::kMaxPathPolys) {}
 
 NavMeshAgent::~NavMeshAgent() = default;
 
@@ -128,7 +122,7 @@ bool NavMeshAgent::placeAt(glm::vec3 point) {
     warnedOffMesh_ = true;
     return false;
   }
-  corridor_->reset(ref, &nearest.x);
+  corridor_.reset(ref, &nearest.x);
   position_ = nearest;
   velocity_ = glm::vec3(0.0f);
   placed_ = true;
@@ -149,8 +143,8 @@ void NavMeshAgent::followExternalMove() {
   // The object was moved by something else (a chase step, physics): bring the agent along the mesh.
   const glm::vec3 wanted = now - up(baseOffset_);
   const dtQueryFilter& filter = *filter_;
-  const bool moved = corridor_->movePosition(&wanted.x, mesh_->query(), &filter);
-  const glm::vec3 reached(corridor_->getPos()[0], corridor_->getPos()[1], corridor_->getPos()[2]);
+  const bool moved = corridor_.movePosition(&wanted.x, *mesh_->query(), filter);
+  const glm::vec3 reached(corridor_.position()[0], corridor_.position()[1], corridor_.position()[2]);
   if (moved && glm::length(flat(reached - wanted)) <= kTeleportDistance) {
     position_ = reached;
     remainingCache_ = -1.0f;
@@ -179,7 +173,7 @@ void NavMeshAgent::writeTransform() {
 void NavMeshAgent::arrive() {
   hasPath_ = false;
   velocity_ = glm::vec3(0.0f);
-  const glm::vec3 target(corridor_->getTarget()[0], corridor_->getTarget()[1], corridor_->getTarget()[2]);
+  const glm::vec3 target(corridor_.target()[0], corridor_.target()[1], corridor_.target()[2]);
   finalRemaining_ = glm::distance(position_, target);
   remainingCache_ = -1.0f;
 }
@@ -188,13 +182,13 @@ bool NavMeshAgent::planPath(glm::vec3 target) {
   destination_ = target;
   remainingCache_ = -1.0f;
   const dtQueryFilter& filter = *filter_;
-  NavMeshData::PolyPath path = mesh_->findPolyPath(corridor_->getFirstPoly(), position_, target, filter);
+  NavMeshData::PolyPath path = mesh_->findPolyPath(corridor_.firstPoly(), position_, target, filter);
   pathStatus_ = path.status;
   if (path.status == NavMeshPathStatus::Invalid) {
     hasPath_ = false;
     return false;
   }
-  corridor_->setCorridor(&path.end.x, path.polys, path.count);
+  corridor_.setCorridor(&path.end.x, path.polys, path.count);
   hasPath_ = true;
   return true;
 }
@@ -241,7 +235,7 @@ NavMeshPath NavMeshAgent::calculatePath(glm::vec3 target) const {
   }
   if (!placed_ || !mesh_) return path;
   const dtQueryFilter& filter = *filter_;
-  NavMeshData::PolyPath polys = mesh_->findPolyPath(corridor_->getFirstPoly(), position_, target, filter);
+  NavMeshData::PolyPath polys = mesh_->findPolyPath(corridor_.firstPoly(), position_, target, filter);
   if (polys.status == NavMeshPathStatus::Invalid) return path;
   path.corners = mesh_->straightPath(position_, polys.end, polys.polys, polys.count);
   if (!path.corners.empty()) path.status = polys.status;
@@ -251,16 +245,15 @@ NavMeshPath NavMeshAgent::calculatePath(glm::vec3 target) const {
 std::vector<glm::vec3> NavMeshAgent::pathCorners() const {
   if (!hasPath_ || !mesh_) return {};
   std::vector<glm::vec3> corners;
-  funnel_.straightPath(*mesh_->query(), &position_.x, corridor_->getTarget(), corridor_->getPath(),
-                       corridor_->getPathCount(), corners);
+  funnel_.straightPath(*mesh_->query(), &position_.x, corridor_.target(), corridor_.path(), corridor_.count(), corners);
   return corners;
 }
 
 float NavMeshAgent::remainingDistance() const {
   if (!hasPath_) return finalRemaining_;
   if (remainingCache_ < 0.0f)
-    remainingCache_ = mesh_ ? funnel_.pathLength(*mesh_->query(), &position_.x, corridor_->getTarget(),
-                                                 corridor_->getPath(), corridor_->getPathCount())
+    remainingCache_ = mesh_ ? funnel_.pathLength(*mesh_->query(), &position_.x, corridor_.target(), corridor_.path(),
+                                                 corridor_.count())
                             : 0.0f;
   return remainingCache_;
 }
@@ -293,8 +286,8 @@ void NavMeshAgent::step(float dt) {
     float corners[3 * kSteerCorners];
     unsigned char flags[kSteerCorners];
     dtPolyRef polys[kSteerCorners];
-    const int n = funnel_.findCorners(*query, corridor_->getPos(), corridor_->getTarget(), corridor_->getPath(),
-                                      corridor_->getPathCount(), corners, flags, polys, kSteerCorners);
+    const int n = funnel_.findCorners(*query, corridor_.position(), corridor_.target(), corridor_.path(),
+                                      corridor_.count(), corners, flags, polys, kSteerCorners);
     glm::vec3 previous = position_;
     for (int i = 0; i < n; ++i) {
       const glm::vec3 c(corners[3 * i], corners[3 * i + 1], corners[3 * i + 2]);
@@ -332,11 +325,11 @@ void NavMeshAgent::step(float dt) {
 
   if (moved > 0.0f) {
     const glm::vec3 wanted = position_ + move;
-    if (!corridor_->movePosition(&wanted.x, query, &filter)) {
+    if (!corridor_.movePosition(&wanted.x, *query, filter)) {
       placed_ = false;
       return;
     }
-    const glm::vec3 reached(corridor_->getPos()[0], corridor_->getPos()[1], corridor_->getPos()[2]);
+    const glm::vec3 reached(corridor_.position()[0], corridor_.position()[1], corridor_.position()[2]);
     velocity_ = (reached - position_) / dt;
     position_ = reached;
     remainingCache_ = -1.0f;

@@ -7,10 +7,10 @@
 #include <glm/glm.hpp>
 
 #include "engine/core/Component.h"
+#include "engine/nav/AgentCorridor.h"
 #include "engine/nav/CorridorFunnel.h"
 #include "engine/nav/NavMeshPath.h"
 
-class dtPathCorridor;
 class dtQueryFilter;
 
 namespace engine {
@@ -104,7 +104,7 @@ class NavMeshAgent : public Component {
   bool stopped_ = false;
 
   std::shared_ptr<NavMeshData> mesh_;
-  std::unique_ptr<dtPathCorridor> corridor_;
+  AgentCorridor corridor_;
   mutable CorridorFunnel funnel_;  // portals of the corridor, kept between frames
   glm::vec3 position_{0.0f};
   glm::vec3 velocity_{0.0f};

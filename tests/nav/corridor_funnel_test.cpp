@@ -8,6 +8,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Object.h"
+#include "engine/nav/AgentCorridor.h"
 #include "engine/nav/CorridorFunnel.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/nav/NavMeshData.h"
@@ -43,9 +44,10 @@ class CorridorFunnelTest : public EngineTest {
   engine::NavigationSystem& nav() { return engine.system<engine::NavigationSystem>(); }
 };
 
-// What Detour's own corridor says, against the funnel, bit for bit, frame after frame of a walk that
-// also strays off its corridor (which grows the corridor at its front) and replans on the way.
-TEST_F(CorridorFunnelTest, GivesDetoursCornersAndPathsWhileAgentsWalkStrayAndReplan) {
+// What Detour's own corridor says, against ours and the funnel, bit for bit, frame after frame of a walk
+// that also strays off its corridor (which grows the corridor at its front) and replans on the way.
+// Some corridors double back over their first polygons, as a corridor may after strays.
+TEST_F(CorridorFunnelTest, CorridorAndFunnelMoveAndPullAsDetourDoesWhileAgentsWalkStrayAndReplan) {
   const std::shared_ptr<NavMeshData> mesh = town();
   ASSERT_GT(mesh->tileCount(), 4);
   const dtQueryFilter filter = NavMeshData::makeFilter(-1);
@@ -58,17 +60,23 @@ TEST_F(CorridorFunnelTest, GivesDetoursCornersAndPathsWhileAgentsWalkStrayAndRep
   };
 
   CorridorFunnel funnel;
+  engine::AgentCorridor ours(NavMeshData::kMaxPathPolys);
   dtPathCorridor corridor;
   ASSERT_TRUE(corridor.init(NavMeshData::kMaxPathPolys));
   int checkedFrames = 0, strays = 0, tileCrossings = 0;
   for (int walk = 0; walk < 30; ++walk) {
     glm::vec3 start = randomPoint(), start2;
-    corridor.reset(mesh->findNearest(start, mesh->searchExtents(), filter, start2), &start2.x);
+    const dtPolyRef startPoly = mesh->findNearest(start, mesh->searchExtents(), filter, start2);
+    corridor.reset(startPoly, &start2.x);
+    ours.reset(startPoly, &start2.x);
     auto plan = [&](glm::vec3 target) {
       const glm::vec3 from(corridor.getPos()[0], corridor.getPos()[1], corridor.getPos()[2]);
       NavMeshData::PolyPath path = mesh->findPolyPath(corridor.getFirstPoly(), from, target, filter);
       ASSERT_NE(path.count, 0);
-      corridor.setCorridor(&path.end.x, path.polys, path.count);
+      std::vector<dtPolyRef> polys(path.polys, path.polys + path.count);
+      if (walk % 4 == 3 && polys.size() > 2) polys.insert(polys.begin(), {polys[0], polys[1]});
+      corridor.setCorridor(&path.end.x, polys.data(), static_cast<int>(polys.size()));
+      ours.setCorridor(&path.end.x, polys.data(), static_cast<int>(polys.size()));
     };
     plan(randomPoint());
     for (int step = 0; step < 600; ++step) {
@@ -113,6 +121,10 @@ TEST_F(CorridorFunnelTest, GivesDetoursCornersAndPathsWhileAgentsWalkStrayAndRep
       const dtMeshTile* firstTile = tileOf(corridor.getFirstPoly());
       const glm::vec3 wanted = pos + move;
       ASSERT_TRUE(corridor.movePosition(&wanted.x, &query, &filter));
+      ASSERT_TRUE(ours.movePosition(&wanted.x, query, filter));
+      ASSERT_EQ(std::memcmp(ours.position(), corridor.getPos(), sizeof(float) * 3), 0);
+      ASSERT_EQ(std::vector<dtPolyRef>(ours.path(), ours.path() + ours.count()),
+                std::vector<dtPolyRef>(corridor.getPath(), corridor.getPath() + corridor.getPathCount()));
       tileCrossings += tileOf(corridor.getFirstPoly()) != firstTile;
       if (step % 97 == 96) plan(step % 2 ? target : randomPoint());
     }

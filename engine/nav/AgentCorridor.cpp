@@ -1,0 +1,108 @@
+#include "engine/nav/AgentCorridor.h"
+
+#include <DetourCommon.h>
+#include <DetourNavMeshQuery.h>
+
+#include <algorithm>
+#include <type_traits>
+
+namespace engine {
+
+static_assert(std::is_same_v<AgentCorridor::PolyRef, dtPolyRef>);
+
+namespace {
+
+// How many polygons one step may cross (dtPathCorridor's own bound).
+constexpr int kMaxCrossed = 16;
+
+bool distinct(const dtPolyRef* polys, int count) {
+  for (int i = 1; i < count; ++i)
+    if (std::find(polys, polys + i, polys[i]) != polys + i) return false;
+  return true;
+}
+
+}  // namespace
+
+AgentCorridor::AgentCorridor(int maxPolys) : maxPolys_(maxPolys) {}
+
+void AgentCorridor::reset(PolyRef poly, const float* position) {
+  dtVcopy(position_, position);
+  dtVcopy(target_, position);
+  path_.assign(1, poly);
+  distinct_ = true;
+}
+
+void AgentCorridor::setCorridor(const float* target, const PolyRef* path, int count) {
+  dtVcopy(target_, target);
+  path_.assign(path, path + std::clamp(count, 0, maxPolys_));
+  sorted_.assign(path_.begin(), path_.end());
+  std::sort(sorted_.begin(), sorted_.end());
+  distinct_ = std::adjacent_find(sorted_.begin(), sorted_.end()) == sorted_.end();
+}
+
+bool AgentCorridor::findRejoin(const PolyRef* crossed, int count, int& inPath, int& inCrossed) const {
+  inPath = -1;
+  inCrossed = -1;
+  const int n = static_cast<int>(path_.size());
+  if (distinct_) {
+    // Each crossed polygon is in the corridor once at most, and the first found from the front is it.
+    for (int j = 0; j < count; ++j) {
+      const int at = static_cast<int>(std::find(path_.begin(), path_.end(), crossed[j]) - path_.begin());
+      if (at < n && at > inPath) {
+        inPath = at;
+        inCrossed = j;
+      }
+    }
+    return inPath >= 0;
+  }
+  // The furthest polygon of the corridor that was crossed, and the first time the step crossed it.
+  for (int i = n - 1; i >= 0; --i) {
+    for (int j = count - 1; j >= 0; --j)
+      if (path_[i] == crossed[j]) {
+        inPath = i;
+        inCrossed = j;
+      }
+    if (inPath >= 0) return true;
+  }
+  return false;
+}
+
+// The corridor now starts with the polygons crossed, from where the step ended back to where it joined
+// the corridor, and goes on from there; what lay before that point is left behind.
+void AgentCorridor::takeCrossed(const PolyRef* crossed, int count) {
+  int inPath, inCrossed;
+  if (!findRejoin(crossed, count, inPath, inCrossed)) return;
+  const int n = static_cast<int>(path_.size());
+  const int taken = count - inCrossed;
+  const int kept = std::min(inPath + 1, n);
+  const int rest = std::max(0, std::min(n - kept, maxPolys_ - taken));
+  if (taken == kept && rest == n - kept) {
+    std::reverse_copy(crossed + inCrossed, crossed + count, path_.begin());
+  } else {
+    path_.erase(path_.begin(), path_.begin() + kept);
+    path_.insert(path_.begin(), std::reverse_iterator(crossed + count), std::reverse_iterator(crossed + inCrossed));
+    path_.resize(static_cast<std::size_t>(taken + rest));
+  }
+  // The polygons taken are not in the rest of the corridor (it follows the furthest one crossed), so a
+  // corridor of distinct polygons stays so unless the step crossed one twice.
+  if (distinct_ && taken > 1) distinct_ = distinct(crossed + inCrossed, taken);
+}
+
+bool AgentCorridor::movePosition(const float* wanted, const dtNavMeshQuery& query, const dtQueryFilter& filter) {
+  if (path_.empty()) return false;
+  float result[3];
+  dtPolyRef crossed[kMaxCrossed];
+  int count = 0;
+  if (!dtStatusSucceed(
+          query.moveAlongSurface(path_[0], position_, wanted, &filter, result, crossed, &count, kMaxCrossed)))
+    return false;
+  takeCrossed(crossed, count);
+  // Stand on the surface of the polygon the step ended in.
+  float height = position_[1];
+  query.getPolyHeight(path_[0], result, &height);
+  result[1] = height;
+  dtVcopy(position_, result);
+  return true;
+}
+
+}  // namespace engine
