@@ -1,14 +1,24 @@
 #include "engine/render/ModelLoader.h"
 
+// tinygltf is compiled here from its header instead of linked as a shared library: every start would
+// map and bind it (and libstb behind it) although only a first play, or a player's own model, parses
+// glTF. The game draws no picture of a model, so its images go through the engine's own PNG and JPEG
+// decoder only to refuse a model with a damaged one, as before; it writes no glTF.
+#define TINYGLTF_IMPLEMENTATION
+#define TINYGLTF_NO_STB_IMAGE
+#define TINYGLTF_NO_STB_IMAGE_WRITE
 #include <tiny_gltf.h>
 
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <utility>
 #include <stdexcept>
 
 #include <glm/gtc/type_ptr.hpp>
 #include <glm/gtx/matrix_decompose.hpp>
+
+#include "engine/platform/Bitmap.h"
 
 namespace engine {
 
@@ -215,10 +225,28 @@ ModelClip readClip(const tinygltf::Model& file, const tinygltf::Animation& sourc
   return clip;
 }
 
+bool decodeImage(tinygltf::Image* image, int index, std::string* error, std::string*, int, int,
+                 const unsigned char* bytes, int size, void*) {
+  std::string why;
+  std::optional<Bitmap> picture = Bitmap::decode({bytes, static_cast<std::size_t>(size)}, &why);
+  if (!picture) {
+    if (error) *error += "image " + std::to_string(index) + " cannot be decoded (" + why + ")\n";
+    return false;
+  }
+  image->width = picture->width();
+  image->height = picture->height();
+  image->component = 4;
+  image->bits = 8;
+  image->pixel_type = TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE;
+  image->image = std::move(picture->pixels());
+  return true;
+}
+
 }  // namespace
 
 std::shared_ptr<Model> ModelLoader::load(const std::filesystem::path& path, std::string* error) {
   tinygltf::TinyGLTF reader;
+  reader.SetImageLoader(decodeImage, nullptr);
   tinygltf::Model file;
   std::string err, warn;
   if (!std::filesystem::is_regular_file(path)) {

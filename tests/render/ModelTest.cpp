@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Object.h"
+#include "engine/platform/Bitmap.h"
 #include "engine/platform/DataDirectory.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ModelAnimation.h"
@@ -135,6 +136,35 @@ TEST_F(ModelTest, BrokenOrMissingFilesGiveAStandInAndSaySoByName) {
   log.clear();
   engine::ModelLibrary::get("NoSuchModel");
   EXPECT_FALSE(log.containsPrefix("Model "));
+}
+
+std::string base64(const std::vector<std::uint8_t>& bytes) {
+  static const char* digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string out;
+  for (std::size_t i = 0; i < bytes.size(); i += 3) {
+    std::uint32_t n = static_cast<std::uint32_t>(bytes[i]) << 16;
+    if (i + 1 < bytes.size()) n |= static_cast<std::uint32_t>(bytes[i + 1]) << 8;
+    if (i + 2 < bytes.size()) n |= bytes[i + 2];
+    for (std::size_t k = 0; k < 4; ++k) out += i + k <= bytes.size() ? digits[(n >> (18 - 6 * k)) & 63] : '=';
+  }
+  return out;
+}
+
+// The game draws no picture of a model, but a model whose picture is damaged is refused, not half read.
+TEST_F(ModelTest, AModelsPicturesAreCheckedButNotNeeded) {
+  engine::Bitmap dot(2, 2);
+  const std::vector<std::uint8_t> png = dot.encodePng();
+  std::vector<std::uint8_t> cut(png.begin(), png.begin() + static_cast<std::ptrdiff_t>(png.size() / 2));
+  fs::copy_file(engine::ModelLibrary::contentFile("Tree").replace_extension(".bin"), userModels() / "Tree.bin");
+  for (const auto& [name, bytes] : {std::pair{"Pictured", png}, std::pair{"BadPicture", cut}}) {
+    auto gltf = nlohmann::json::parse(std::ifstream(engine::ModelLibrary::contentFile("Tree")));
+    gltf["images"] = nlohmann::json::array({{{"uri", "data:image/png;base64," + base64(bytes)}}});
+    std::ofstream(userModels() / (std::string(name) + ".gltf")) << gltf.dump();
+  }
+  EXPECT_FALSE(engine::ModelLibrary::get("Pictured")->standIn);
+  EXPECT_GE(engine::ModelLibrary::get("Pictured")->findNode("Crown"), 0);
+  EXPECT_TRUE(engine::ModelLibrary::get("BadPicture")->standIn);
+  EXPECT_TRUE(log.containsPrefix("Model BadPicture cannot be loaded"));
 }
 
 TEST_F(ModelTest, InstancesDrawEveryPartAndPaintThePaintedOnes) {
