@@ -16,6 +16,11 @@ constexpr const char* kExtensions[] = {".wav", ".ogg"};
 
 void AudioClips::setFolders(std::vector<std::filesystem::path> folders) {
   folders_ = std::move(folders);
+  present_.clear();
+  for (const auto& folder : folders_) {
+    std::error_code missing;
+    if (std::filesystem::is_directory(folder, missing)) present_.push_back(folder);
+  }
   for (auto& [name, clip] : cache_) read(*clip);
 }
 
@@ -29,7 +34,7 @@ std::shared_ptr<AudioClip> AudioClips::load(std::string_view name) {
 
 void AudioClips::read(AudioClip& clip) const {
   const std::string name = clip.name;
-  for (const auto& folder : folders_) {
+  for (const auto& folder : present_) {
     for (const char* extension : kExtensions) {
       const std::filesystem::path path = folder / (name + extension);
       std::error_code missing;

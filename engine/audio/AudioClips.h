@@ -29,7 +29,8 @@ class AudioClips : public EngineSystem {
 
   void setStreamAbove(float seconds) { streamAbove_ = seconds; }
 
-  // Folders searched in order; every clip handed out so far is read again from them.
+  // Folders searched in order; every clip handed out so far is read again from them. A folder that is
+  // not there now is not searched (most players have no sounds of their own), until the next call.
   void setFolders(std::vector<std::filesystem::path> folders);
   const std::vector<std::filesystem::path>& folders() const { return folders_; }
   std::shared_ptr<AudioClip> load(std::string_view name);
@@ -41,6 +42,7 @@ class AudioClips : public EngineSystem {
   void read(AudioClip& clip) const;
 
   std::vector<std::filesystem::path> folders_;
+  std::vector<std::filesystem::path> present_;  // those of folders_ that are folders
   float streamAbove_ = kStreamAbove;
   std::map<std::string, std::shared_ptr<AudioClip>, std::less<>> cache_;
 };

@@ -6,10 +6,13 @@
 namespace engine {
 
 std::filesystem::path Paths::executableDir() {
-  std::error_code error;
-  std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
-  if (error) return {};
-  return self.parent_path();
+  // Asked for every content file; the executable stays where it is for the life of the process.
+  static const std::filesystem::path dir = [] {
+    std::error_code error;
+    std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? std::filesystem::path() : self.parent_path();
+  }();
+  return dir;
 }
 
 std::filesystem::path Paths::content() {
