@@ -37,20 +37,56 @@ void warnOnce(const std::string& key, const std::string& text) {
   if (state().warned.insert(key).second) Log::warning(text);
 }
 
+// Reads {"language": {"term": "text", ...}, ...} straight into the tables: a start reads the whole file,
+// and building the document first and copying it out cost twice the parse. Anything else (another type
+// anywhere, a parse error) refuses the file. A language given twice keeps its last table, as a document
+// would.
+class TableReader final : public nlohmann::json_sax<nlohmann::json> {
+ public:
+  explicit TableReader(std::map<std::string, Table, std::less<>>& out) : out_(out) {}
+
+  bool start_object(std::size_t) override {
+    if (depth_ == 1) {
+      table_ = &out_[key_];
+      table_->clear();
+    }
+    return ++depth_ <= 2;
+  }
+  bool end_object() override {
+    --depth_;
+    return true;
+  }
+  bool key(string_t& name) override {
+    key_ = name;
+    return true;
+  }
+  bool string(string_t& text) override {
+    if (depth_ != 2) return false;
+    (*table_)[key_] = std::move(text);
+    return true;
+  }
+  bool null() override { return false; }
+  bool boolean(bool) override { return false; }
+  bool number_integer(number_integer_t) override { return false; }
+  bool number_unsigned(number_unsigned_t) override { return false; }
+  bool number_float(number_float_t, const string_t&) override { return false; }
+  bool binary(binary_t&) override { return false; }
+  bool start_array(std::size_t) override { return false; }
+  bool end_array() override { return false; }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
+
+ private:
+  std::map<std::string, Table, std::less<>>& out_;
+  Table* table_ = nullptr;
+  std::string key_;
+  int depth_ = 0;
+};
+
 bool readTables(const std::string& path, std::map<std::string, Table, std::less<>>& out) {
   std::ifstream file(path);
   if (!file) return false;
-  nlohmann::json doc = nlohmann::json::parse(file, nullptr, /*allow_exceptions=*/false);
-  if (!doc.is_object()) return false;
-  for (auto& [language, terms] : doc.items()) {
-    if (!terms.is_object()) return false;
-    Table& table = out[language];
-    for (auto& [term, text] : terms.items()) {
-      if (!text.is_string()) return false;
-      table[term] = text.get<std::string>();
-    }
-  }
-  return true;
+  TableReader reader(out);
+  return nlohmann::json::sax_parse(file, &reader);
 }
 
 void ensureLoaded() {
