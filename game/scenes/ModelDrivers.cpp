@@ -185,14 +185,16 @@ void Turntable::update() {
 
 namespace sceneModels {
 
+glm::mat4 localMatrix(const engine::ModelNode& n) {
+  return glm::translate(glm::mat4(1.0f), n.position) * glm::mat4_cast(n.rotation) * glm::scale(glm::mat4(1.0f), n.scale);
+}
+
 std::vector<glm::mat4> restPose(const engine::Model& model, const glm::mat4& place) {
   // Parents come before their children in a model's node list.
   std::vector<glm::mat4> world(model.nodes.size());
   for (std::size_t i = 0; i < model.nodes.size(); ++i) {
     const engine::ModelNode& n = model.nodes[i];
-    glm::mat4 local =
-        glm::translate(glm::mat4(1.0f), n.position) * glm::mat4_cast(n.rotation) * glm::scale(glm::mat4(1.0f), n.scale);
-    world[i] = (n.parent >= 0 ? world[static_cast<std::size_t>(n.parent)] : place) * local;
+    world[i] = (n.parent >= 0 ? world[static_cast<std::size_t>(n.parent)] : place) * localMatrix(n);
   }
   return world;
 }

@@ -15,6 +15,7 @@ namespace engine {
 class Animator;
 class Mesh;
 class Model;
+struct ModelNode;
 class ModelAnimation;
 class Object;
 }  // namespace engine
@@ -90,8 +91,11 @@ class Turntable : public engine::Component {
 
 namespace sceneModels {
 
-// Where each of a model's nodes sits at rest when the model is placed at `place`, in node order.
+// Where each of a model's nodes sits at rest when the model is placed at `place`, in node order: each
+// node's world is its parent's (or `place`) times its local matrix.
 std::vector<glm::mat4> restPose(const engine::Model& model, const glm::mat4& place = glm::mat4(1.0f));
+// A node's rest transform relative to its parent.
+glm::mat4 localMatrix(const engine::ModelNode& node);
 // The named model at rest as one mesh, for drawing its shape in a single colour.
 std::shared_ptr<const engine::Mesh> silhouette(std::string_view model);
 

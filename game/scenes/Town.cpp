@@ -73,38 +73,86 @@ class Batches {
  public:
   static constexpr float kDistrict = 100.0f;
 
-  void add(const engine::MaterialPtr& material, std::shared_ptr<const engine::Mesh> mesh, const glm::mat4& place) {
-    glm::vec3 at(place[3]);
-    int district = static_cast<int>(std::floor((at.x + kHalfWorld) / kDistrict)) * 16 +
-                   static_cast<int>(std::floor((at.z + kHalfWorld) / kDistrict));
-    parts_[{material, district}].push_back({mesh.get(), place});
-    keep_.push_back(std::move(mesh));
+  void add(const engine::MaterialPtr& material, const std::shared_ptr<const engine::Mesh>& mesh, const glm::mat4& place) {
+    keep(mesh);
+    partsOf(material, place).push_back({mesh.get(), place});
   }
+  // The model at rest at `place` (as sceneModels::restPose places it), its parts in their materials. A
+  // town places a few models hundreds of times, so each one's local matrices and materials are found once.
   void addModel(const engine::Model& model, const glm::mat4& place) {
-    std::vector<glm::mat4> world = sceneModels::restPose(model, place);
-    for (std::size_t i = 0; i < model.nodes.size(); ++i)
-      if (const engine::ModelNode& n = model.nodes[i]; n.mesh)
-        add(engine::ModelInstance::materialFor(model, n.material), n.mesh, world[i]);
+    const Pose& pose = poseOf(model);
+    world_.resize(model.nodes.size());
+    for (std::size_t i = 0; i < model.nodes.size(); ++i) {
+      const engine::ModelNode& n = model.nodes[i];
+      world_[i] = (n.parent >= 0 ? world_[static_cast<std::size_t>(n.parent)] : place) * pose.local[i];
+      if (n.mesh) partsOf(pose.materials[i], world_[i]).push_back({n.mesh.get(), world_[i]});
+    }
   }
   void emit(engine::Scene& scene, engine::Object& parent, const std::string& name) {
     int i = 0;
     // Merged when first drawn: a run without a window never pays for it. The parts' meshes stay alive
     // until then.
     auto keep = std::make_shared<std::vector<std::shared_ptr<const engine::Mesh>>>(std::move(keep_));
-    for (auto& [key, parts] : parts_) {
-      engine::Object& batch = scene.createObject(name + std::to_string(++i), &parent);
-      auto& renderer = batch.addComponent<engine::MeshRenderer>(nullptr, key.first);
-      renderer.setMeshSource([parts = std::move(parts), keep, name] {
+    for (auto& [key, batch] : parts_) {
+      engine::Object& object = scene.createObject(name + std::to_string(++i), &parent);
+      auto& renderer = object.addComponent<engine::MeshRenderer>(nullptr, batch.material);
+      renderer.setMeshSource([parts = std::move(batch.parts), keep, name] {
         return std::make_shared<const engine::Mesh>(engine::Mesh::merge(parts, name));
       });
     }
     parts_.clear();
     keep_.clear();
+    poses_.clear();
   }
 
  private:
-  std::map<std::pair<engine::MaterialPtr, int>, std::vector<engine::Mesh::Part>> parts_;
+  struct Batch {
+    engine::MaterialPtr material;
+    std::vector<engine::Mesh::Part> parts;
+  };
+  struct Pose {
+    std::vector<glm::mat4> local;
+    std::vector<engine::MaterialPtr> materials;
+  };
+  // By material, then district; raw pointers order the same as the shared ones.
+  using Key = std::pair<const engine::Material*, int>;
+
+  std::vector<engine::Mesh::Part>& partsOf(const engine::MaterialPtr& material, const glm::mat4& place) {
+    glm::vec3 at(place[3]);
+    int district = static_cast<int>(std::floor((at.x + kHalfWorld) / kDistrict)) * 16 +
+                   static_cast<int>(std::floor((at.z + kHalfWorld) / kDistrict));
+    const Key key{material.get(), district};
+    // Parts come in runs of one material and district (a street, a block's buildings).
+    if (last_ && lastKey_ == key) return *last_;
+    Batch& batch = parts_[key];
+    if (!batch.material) batch.material = material;
+    lastKey_ = key;
+    last_ = &batch.parts;
+    return batch.parts;
+  }
+  void keep(const std::shared_ptr<const engine::Mesh>& mesh) {
+    if (mesh.get() == lastKept_) return;
+    keep_.push_back(mesh);
+    lastKept_ = mesh.get();
+  }
+  const Pose& poseOf(const engine::Model& model) {
+    auto [it, made] = poses_.try_emplace(&model);
+    if (made)
+      for (const engine::ModelNode& n : model.nodes) {
+        it->second.local.push_back(sceneModels::localMatrix(n));
+        it->second.materials.push_back(n.mesh ? engine::ModelInstance::materialFor(model, n.material) : nullptr);
+        if (n.mesh) keep_.push_back(n.mesh);
+      }
+    return it->second;
+  }
+
+  std::map<Key, Batch> parts_;
   std::vector<std::shared_ptr<const engine::Mesh>> keep_;
+  std::map<const engine::Model*, Pose> poses_;
+  std::vector<glm::mat4> world_;
+  Key lastKey_{};
+  std::vector<engine::Mesh::Part>* last_ = nullptr;
+  const engine::Mesh* lastKept_ = nullptr;
 };
 
 engine::MaterialPtr material(const std::string& name, glm::vec4 colour, const char* pattern = nullptr,
@@ -117,12 +165,12 @@ engine::MaterialPtr material(const std::string& name, glm::vec4 colour, const ch
 }
 
 // A unit square lying flat and facing up: road surfaces and markings show only their top.
-std::shared_ptr<const engine::Mesh> unitPatch() {
+const std::shared_ptr<const engine::Mesh>& unitPatch() {
   static const auto patch = std::make_shared<const engine::Mesh>(engine::Mesh::plane(glm::vec2(1.0f)));
   return patch;
 }
 
-std::shared_ptr<const engine::Mesh> unitBox() {
+const std::shared_ptr<const engine::Mesh>& unitBox() {
   static const auto box = std::make_shared<const engine::Mesh>(engine::Mesh::box(glm::vec3(1.0f)));
   return box;
 }
