@@ -1,11 +1,13 @@
 // Navigation over a 200 x 200 town: a floor with a grid of box buildings and streets between them.
-// Counters are seconds per item (per agent and frame, per path query).
+// Counters are seconds per item (per agent and frame, per path query), and heap allocations per agent
+// and frame.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <random>
 #include <vector>
 
+#include "bench/AllocationCounter.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Object.h"
 #include "engine/nav/NavMesh.h"
@@ -140,6 +142,7 @@ void BM_NavAgents(benchmark::State& state) {
   engine.step();  // builds the mesh and places the agents
   for (auto* a : agents) a->setDestination(streetPoint(rng));
   long replans = 0;
+  const long long allocationsBefore = bench::allocations.load();
   for (auto _ : state) {
     // Arrived agents pick a new destination, as wandering robots do; that planning is part of the cost.
     for (auto* a : agents)
@@ -152,6 +155,8 @@ void BM_NavAgents(benchmark::State& state) {
   state.counters["per_agent_frame"] = benchmark::Counter(static_cast<double>(state.iterations()) * count,
                                                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
   state.counters["replans_per_frame"] = static_cast<double>(replans) / static_cast<double>(state.iterations());
+  state.counters["allocs_per_agent_frame"] = static_cast<double>(bench::allocations.load() - allocationsBefore) /
+                                             (static_cast<double>(state.iterations()) * count);
 }
 BENCHMARK(BM_NavAgents)->Arg(200)->Arg(1000)->Unit(benchmark::kMicrosecond);
 

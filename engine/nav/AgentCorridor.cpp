@@ -23,7 +23,10 @@ bool distinct(const dtPolyRef* polys, int count) {
 
 }  // namespace
 
-AgentCorridor::AgentCorridor(int maxPolys) : maxPolys_(maxPolys) {}
+AgentCorridor::AgentCorridor(int maxPolys) : maxPolys_(maxPolys) {
+  // Made once, as Detour's corridor is, so that replanning and walking allocate nothing.
+  path_.reserve(static_cast<std::size_t>(maxPolys));
+}
 
 void AgentCorridor::reset(PolyRef poly, const float* position) {
   dtVcopy(position_, position);
@@ -35,9 +38,10 @@ void AgentCorridor::reset(PolyRef poly, const float* position) {
 void AgentCorridor::setCorridor(const float* target, const PolyRef* path, int count) {
   dtVcopy(target_, target);
   path_.assign(path, path + std::clamp(count, 0, maxPolys_));
-  sorted_.assign(path_.begin(), path_.end());
-  std::sort(sorted_.begin(), sorted_.end());
-  distinct_ = std::adjacent_find(sorted_.begin(), sorted_.end()) == sorted_.end();
+  thread_local std::vector<PolyRef> sorted;  // one for all corridors: agents plan one at a time
+  sorted.assign(path_.begin(), path_.end());
+  std::sort(sorted.begin(), sorted.end());
+  distinct_ = std::adjacent_find(sorted.begin(), sorted.end()) == sorted.end();
 }
 
 bool AgentCorridor::findRejoin(const PolyRef* crossed, int count, int& inPath, int& inCrossed) const {

@@ -42,8 +42,7 @@ class AgentCorridor {
   std::vector<PolyRef> path_;
   float position_[3] = {0, 0, 0};
   float target_[3] = {0, 0, 0};
-  bool distinct_ = true;         // no polygon twice in path_
-  std::vector<PolyRef> sorted_;  // scratch for telling so
+  bool distinct_ = true;  // no polygon twice in path_
 };
 
 }  // namespace engine

@@ -82,12 +82,27 @@ dtStatus append(const float* pos, unsigned char flags, dtPolyRef ref, float* ver
 
 }  // namespace
 
+CorridorFunnel::CorridorFunnel() {
+  constexpr std::size_t kPolys = 64;
+  constexpr std::size_t kSteering = 8;
+  path_.reserve(kPolys);
+  portals_.reserve(kPolys);
+  for (auto [tail, size] : {std::pair{&steeringTail_, kSteering}, std::pair{&wholeTail_, kPolys + 2}}) {
+    tail->verts.reserve(3 * size);
+    tail->flags.reserve(size);
+    tail->polys.reserve(size);
+  }
+  verts_.resize(3 * (kPolys + 2));
+  flags_.resize(kPolys + 2);
+  polys_.resize(kPolys + 2);
+}
+
 void CorridorFunnel::clear() {
   path_.clear();
   portals_.clear();
   offset_ = 0;
   endPoly_ = 0;
-  tail_.valid = false;
+  steeringTail_.valid = wholeTail_.valid = false;
 }
 
 void CorridorFunnel::sync(const PolyRef* path, int count) {
@@ -106,7 +121,7 @@ void CorridorFunnel::sync(const PolyRef* path, int count) {
   portals_.insert(portals_.begin(), static_cast<std::size_t>(std::max(0, count - 1 - keptPortals)),
                   Portal{{0, 0, 0}, {0, 0, 0}, 0, PortalState::Unknown});
   offset_ = 0;
-  tail_.valid = false;  // it names polygons by their place in path_
+  steeringTail_.valid = wholeTail_.valid = false;  // they name polygons by their place in path_
 }
 
 const CorridorFunnel::Portal& CorridorFunnel::portal(const dtNavMeshQuery& query, int i) {
@@ -132,43 +147,43 @@ bool CorridorFunnel::closestEnd(const dtNavMeshQuery& query, PolyRef last, const
   return true;
 }
 
-bool CorridorFunnel::tailFits(int apexAt, const float* apex, const float* end, int max) const {
-  return tail_.valid && tail_.apexAt == apexAt && tail_.max == max &&
-         std::memcmp(tail_.apex, apex, sizeof tail_.apex) == 0 && std::memcmp(tail_.end, end, sizeof tail_.end) == 0;
+bool CorridorFunnel::tailFits(const Tail& tail, int apexAt, const float* apex, const float* end, int max) {
+  return tail.valid && tail.apexAt == apexAt && tail.max == max &&
+         std::memcmp(tail.apex, apex, sizeof tail.apex) == 0 && std::memcmp(tail.end, end, sizeof tail.end) == 0;
 }
 
-unsigned int CorridorFunnel::useTail(Output& out) const {
-  const int n = static_cast<int>(tail_.flags.size());
-  out.flags[out.count - 1] = tail_.cornerFlags;
-  out.polys[out.count - 1] = tail_.cornerPoly;
-  std::copy(tail_.verts.begin(), tail_.verts.end(), out.verts + 3 * out.count);
-  std::copy(tail_.flags.begin(), tail_.flags.end(), out.flags + out.count);
-  std::copy(tail_.polys.begin(), tail_.polys.end(), out.polys + out.count);
+unsigned int CorridorFunnel::useTail(const Tail& tail, Output& out) {
+  const int n = static_cast<int>(tail.flags.size());
+  out.flags[out.count - 1] = tail.cornerFlags;
+  out.polys[out.count - 1] = tail.cornerPoly;
+  std::copy(tail.verts.begin(), tail.verts.end(), out.verts + 3 * out.count);
+  std::copy(tail.flags.begin(), tail.flags.end(), out.flags + out.count);
+  std::copy(tail.polys.begin(), tail.polys.end(), out.polys + out.count);
   out.count += n;
-  return tail_.status;
+  return tail.status;
 }
 
-unsigned int CorridorFunnel::keepTail(unsigned int status, int apexAt, const float* apex, const float* end,
+unsigned int CorridorFunnel::keepTail(Tail& tail, unsigned int status, int apexAt, const float* apex, const float* end,
                                       const Output& out) {
   constexpr int kFirst = 2;  // the start and the first corner come before the tail
-  tail_.valid = true;
-  tail_.apexAt = apexAt;
-  dtVcopy(tail_.apex, apex);
-  dtVcopy(tail_.end, end);
-  tail_.max = out.max;
-  tail_.status = status;
-  tail_.cornerFlags = out.flags[kFirst - 1];
-  tail_.cornerPoly = out.polys[kFirst - 1];
-  tail_.verts.assign(out.verts + 3 * kFirst, out.verts + 3 * out.count);
-  tail_.flags.assign(out.flags + kFirst, out.flags + out.count);
-  tail_.polys.assign(out.polys + kFirst, out.polys + out.count);
+  tail.valid = true;
+  tail.apexAt = apexAt;
+  dtVcopy(tail.apex, apex);
+  dtVcopy(tail.end, end);
+  tail.max = out.max;
+  tail.status = status;
+  tail.cornerFlags = out.flags[kFirst - 1];
+  tail.cornerPoly = out.polys[kFirst - 1];
+  tail.verts.assign(out.verts + 3 * kFirst, out.verts + 3 * out.count);
+  tail.flags.assign(out.flags + kFirst, out.flags + out.count);
+  tail.polys.assign(out.polys + kFirst, out.polys + out.count);
   return status;
 }
 
 // The funnel: the path's apex with the narrowest left and right edges seen from it; a portal edge that
 // crosses over to the other side makes that side's point the next corner, and the scan restarts there.
 unsigned int CorridorFunnel::pull(const dtNavMeshQuery& query, const float* start, const float* end,
-                                  const PolyRef* path, int count, Output& out) {
+                                  const PolyRef* path, int count, Tail& tail, Output& out) {
   out.count = 0;
   if (!dtVisfinite(start) || !dtVisfinite(end) || count <= 0 || !path[0] || out.max <= 0)
     return DT_FAILURE | DT_INVALID_PARAM;
@@ -195,7 +210,9 @@ unsigned int CorridorFunnel::pull(const dtNavMeshQuery& query, const float* star
     bool cornered = false;  // a corner has been found since the start
     int tailAt = -1;        // where the first corner is in path_, when what follows it can be kept
     float tailApex[3];
-    auto finish = [&](dtStatus result) { return tailAt >= 0 ? keepTail(result, tailAt, tailApex, end, out) : result; };
+    auto finish = [&](dtStatus result) {
+      return tailAt >= 0 ? keepTail(tail, result, tailAt, tailApex, end, out) : result;
+    };
     // Makes one side's point of the funnel the next corner; true when the path is complete.
     auto corner = [&](const float* point, int index, dtPolyRef poly, unsigned char type, int& i) {
       dtVcopy(apex, point);
@@ -214,8 +231,8 @@ unsigned int CorridorFunnel::pull(const dtNavMeshQuery& query, const float* star
         cornered = true;
         if (out.count == 2) {
           const int at = offset_ + apexIndex;
-          if (tailFits(at, apex, end, out.max)) {
-            status = useTail(out);
+          if (tailFits(tail, at, apex, end, out.max)) {
+            status = useTail(tail, out);
             return true;
           }
           tailAt = at;
@@ -290,7 +307,7 @@ int CorridorFunnel::findCorners(const dtNavMeshQuery& query, const float* positi
                                 const PolyRef* path, int count, float* corners, unsigned char* flags, PolyRef* polys,
                                 int maxCorners) {
   Output out{corners, flags, polys, 0, maxCorners};
-  pull(query, position, target, path, count, out);
+  pull(query, position, target, path, count, steeringTail_, out);
   int n = out.count;
   int skip = 0;
   while (skip < n && !(flags[skip] & DT_STRAIGHTPATH_OFFMESH_CONNECTION) &&
@@ -311,15 +328,16 @@ int CorridorFunnel::findCorners(const dtNavMeshQuery& query, const float* positi
 int CorridorFunnel::pullWhole(const dtNavMeshQuery& query, const float* start, const float* end, const PolyRef* path,
                               int count) {
   if (count <= 0) return 0;
-  // A straight path has at most one corner per portal plus its two ends.
-  const int max = count + 2;
-  if (flags_.size() < static_cast<std::size_t>(max)) {
-    verts_.resize(3 * static_cast<std::size_t>(max));
-    flags_.resize(max);
-    polys_.resize(max);
+  // A straight path has at most one corner per portal plus its two ends, so a buffer of that size is
+  // never cut short; a larger one (kept from a longer corridor) gives the same path.
+  const std::size_t needed = static_cast<std::size_t>(count) + 2;
+  if (flags_.size() < needed) {
+    verts_.resize(3 * needed);
+    flags_.resize(needed);
+    polys_.resize(needed);
   }
-  Output out{verts_.data(), flags_.data(), polys_.data(), 0, max};
-  if (dtStatusFailed(pull(query, start, end, path, count, out))) return 0;
+  Output out{verts_.data(), flags_.data(), polys_.data(), 0, static_cast<int>(flags_.size())};
+  if (dtStatusFailed(pull(query, start, end, path, count, wholeTail_, out))) return 0;
   return out.count;
 }
 

@@ -20,6 +20,9 @@ class CorridorFunnel {
  public:
   using PolyRef = unsigned int;
 
+  // Room for a corridor of a town's length is made here, so that walking it allocates nothing.
+  CorridorFunnel();
+
   void clear();
 
   // The corners ahead of `position` (those closer than a centimetre left out), at most `maxCorners - 1`
@@ -70,12 +73,13 @@ class CorridorFunnel {
     std::vector<unsigned char> flags;
     std::vector<PolyRef> polys;
   };
-  bool tailFits(int apexAt, const float* apex, const float* end, int max) const;
-  unsigned int useTail(Output& out) const;
-  unsigned int keepTail(unsigned int status, int apexAt, const float* apex, const float* end, const Output& out);
+  static bool tailFits(const Tail& tail, int apexAt, const float* apex, const float* end, int max);
+  static unsigned int useTail(const Tail& tail, Output& out);
+  static unsigned int keepTail(Tail& tail, unsigned int status, int apexAt, const float* apex, const float* end,
+                               const Output& out);
 
   unsigned int pull(const dtNavMeshQuery& query, const float* start, const float* end, const PolyRef* path, int count,
-                    Output& out);
+                    Tail& tail, Output& out);
   int pullWhole(const dtNavMeshQuery& query, const float* start, const float* end, const PolyRef* path, int count);
 
   std::vector<PolyRef> path_;    // the corridor the portals describe
@@ -84,7 +88,10 @@ class CorridorFunnel {
   PolyRef endPoly_ = 0;
   float endWanted_[3] = {0, 0, 0};
   float endClosest_[3] = {0, 0, 0};
-  Tail tail_;
+  // Steering asks for a few corners and the remaining distance for the whole path, often both each
+  // frame: each keeps its own tail.
+  Tail steeringTail_;
+  Tail wholeTail_;
   std::vector<float> verts_;  // scratch for whole paths
   std::vector<unsigned char> flags_;
   std::vector<PolyRef> polys_;
