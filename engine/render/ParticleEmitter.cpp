@@ -31,6 +31,10 @@ void ParticleEmitter::onEnable() {
   dice_ = 0x9e3779b9u ^ (++emitters * 2654435761u);
   sinceOn_ = 0.0f;
   owed_ = 0.0f;
+  // Room for as many as can be alive at once (the burst and a lifetime of the rate), taken once rather
+  // than doubled up through the first bursts; an emitter used again keeps it.
+  const int alive = settings.burst + static_cast<int>(std::ceil(settings.rate * settings.maxLifetime)) + 2;
+  particles_.reserve(static_cast<std::size_t>(std::clamp(alive, 0, settings.maxParticles)));
   emit(settings.burst);
 }
 
@@ -55,7 +59,8 @@ void ParticleEmitter::emit(int count) {
     // A random way out, pulled towards the axis by how little it may spread.
     glm::vec3 any{random() * 2.0f - 1.0f, random() * 2.0f - 1.0f, random() * 2.0f - 1.0f};
     if (glm::length(any) < 1e-3f) any = axis;
-    glm::vec3 way = glm::normalize(glm::mix(axis, glm::normalize(any), std::clamp(settings.spread, 0.0f, 1.0f)) + axis * 1e-4f);
+    glm::vec3 way =
+        glm::normalize(glm::mix(axis, glm::normalize(any), std::clamp(settings.spread, 0.0f, 1.0f)) + axis * 1e-4f);
     float speed = glm::mix(settings.minSpeed, settings.maxSpeed, random());
     glm::vec3 offset = settings.radius > 0.0f ? glm::normalize(any) * settings.radius * random() : glm::vec3(0.0f);
     particles_.push_back(

@@ -124,17 +124,16 @@ template <class Step>
 bool BasicBehaviour::dispatch(Step step) {
   bool called = false;
   if (behaviourLocked > 0 || overridingBehaviours.empty()) {
-    // Copies: a behaviour may subscribe or override from inside its step.
-    const auto subscribed = behaviours;
-    for (const auto& behaviour : subscribed) {
+    dispatching_.assign(behaviours.begin(), behaviours.end());
+    for (const auto& behaviour : dispatching_) {
       if (behaviour && behaviour->isActiveAndEnabled() && behaviour->behaviourCode == currentBehaviour) {
         step(*behaviour);
         called = true;
       }
     }
   } else {
-    const auto overriding = overridingBehaviours;
-    for (const auto& behaviour : overriding)
+    dispatching_.assign(overridingBehaviours.begin(), overridingBehaviours.end());
+    for (const auto& behaviour : dispatching_)
       if (behaviour) step(*behaviour);
   }
   return called;

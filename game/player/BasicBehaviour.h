@@ -107,6 +107,9 @@ class BasicBehaviour : public engine::Component {
   bool dispatch(Step step);
 
   bool sprintCutOff_ = false;
+  // The list a step walks: a copy, since a behaviour may subscribe or override from inside its step, kept
+  // between steps so that copying takes nothing from the heap.
+  std::vector<engine::Handle<GenericBehaviour>> dispatching_;
 };
 
 }  // namespace mechshift

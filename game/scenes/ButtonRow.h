@@ -6,6 +6,10 @@
 #include "engine/core/Handle.h"
 #include "engine/core/Object.h"
 
+namespace engine {
+class RectTransform;
+}
+
 namespace mechshift {
 
 // Keeps a row of buttons centred on its panel whichever of them are shown: a result panel whose video
@@ -16,6 +20,9 @@ class ButtonRow : public engine::Component {
   float gap = 40.0f;
 
   void lateUpdate() override;
+
+ private:
+  std::vector<engine::RectTransform*> shown_;  // kept from frame to frame, so laying out allocates nothing
 };
 
 }  // namespace mechshift
