@@ -39,12 +39,31 @@ class CloneContext {
   std::vector<std::pair<const Anchor*, std::shared_ptr<Anchor>>> remap_;
 };
 
+// The blocks that hold anchors with their shared counts. Every object and component has one, and shots
+// and effects come and go every frame, so freed blocks are kept for the next anchor instead of going back
+// to the heap.
+void* takeAnchorBlock(std::size_t size);
+void giveAnchorBlock(void* block, std::size_t size) noexcept;
+
+template <class T>
+struct AnchorAllocator {
+  using value_type = T;
+  AnchorAllocator() = default;
+  template <class U>
+  AnchorAllocator(const AnchorAllocator<U>&) {}
+  T* allocate(std::size_t count) { return static_cast<T*>(takeAnchorBlock(count * sizeof(T))); }
+  void deallocate(T* block, std::size_t count) noexcept { giveAnchorBlock(block, count * sizeof(T)); }
+  friend bool operator==(const AnchorAllocator&, const AnchorAllocator&) { return true; }
+};
+
 }  // namespace detail
 
 // Base of everything a weak handle can point at (objects and components).
 class Trackable {
  public:
-  Trackable() : anchor_(std::make_shared<detail::Anchor>(detail::Anchor{this})) {}
+  Trackable()
+      : anchor_(std::allocate_shared<detail::Anchor>(detail::AnchorAllocator<detail::Anchor>{}, detail::Anchor{this})) {
+  }
   // A copy is a new thing with its own identity.
   Trackable(const Trackable&) : Trackable() {}
   Trackable& operator=(const Trackable&) { return *this; }

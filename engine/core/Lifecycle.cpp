@@ -21,26 +21,32 @@ void collectAll(Object& object, std::vector<Object*>& out) {
   for (std::size_t i = 0; i < object.childCount(); ++i) collectAll(object.child(i), out);
 }
 
-std::vector<Handle<Object>> inCreationOrder(std::vector<Object*>& objects) {
+void sortByCreation(std::vector<Object*>& objects) {
   std::sort(objects.begin(), objects.end(),
             [](const Object* a, const Object* b) { return a->creationOrder() < b->creationOrder(); });
-  return {objects.begin(), objects.end()};
 }
 }  // namespace
 
 void LifecycleRunner::activate(Object& root) {
   if (!root.activeInHierarchy()) return;
-  std::vector<Object*> objects;
-  collectActive(root, objects);
-  for (auto& handle : inCreationOrder(objects))
-    if (handle && handle->activeInHierarchy()) wakeAndEnable(*handle);
+  auto objects = objectLists_.borrow();
+  collectActive(root, *objects);
+  wakeInCreationOrder(*objects);
 }
 
 void LifecycleRunner::activateScene(Scene& scene) {
   scene.running_ = true;
-  std::vector<Object*> objects;
-  for (Object& root : scene.roots_) collectActive(root, objects);
-  for (auto& handle : inCreationOrder(objects))
+  auto objects = objectLists_.borrow();
+  for (Object& root : scene.roots_) collectActive(root, *objects);
+  wakeInCreationOrder(*objects);
+}
+
+void LifecycleRunner::wakeInCreationOrder(std::vector<Object*>& objects) {
+  sortByCreation(objects);
+  // Handles: a wake step may destroy objects further down the list.
+  auto handles = handleLists_.borrow();
+  handles->assign(objects.begin(), objects.end());
+  for (auto& handle : *handles)
     if (handle && handle->activeInHierarchy()) wakeAndEnable(*handle);
 }
 
@@ -70,9 +76,11 @@ void LifecycleRunner::attach(Component& component) {
 }
 
 void LifecycleRunner::deactivate(Object& root) {
-  std::vector<Object*> objects;
-  collectAll(root, objects);
-  for (auto& handle : std::vector<Handle<Object>>(objects.begin(), objects.end())) {
+  auto objects = objectLists_.borrow();
+  collectAll(root, *objects);
+  auto handles = handleLists_.borrow();
+  handles->assign(objects->begin(), objects->end());
+  for (auto& handle : *handles) {
     if (!handle) continue;
     for (std::size_t i = 0; i < handle->components_.size(); ++i) {
       Component& c = *handle->components_[i];
@@ -109,9 +117,9 @@ void LifecycleRunner::disable(Component& component) {
 void LifecycleRunner::runPendingStarts() {
   // A start step may enable further components; their starts run in the same pass.
   while (!pendingStarts_.empty()) {
-    auto batch = std::move(pendingStarts_);
-    pendingStarts_.clear();
-    for (auto& handle : batch) {
+    auto batch = componentLists_.borrow();
+    batch->swap(pendingStarts_);
+    for (auto& handle : *batch) {
       Component* c = handle.get();
       if (!c) continue;
       c->startQueued_ = false;
@@ -199,13 +207,13 @@ void LifecycleRunner::runDestructions(double now) {
 
   // Destroy steps may ask for more destructions; those are carried out in the same pass.
   while (!pendingObjectDestroys_.empty() || !pendingComponentDestroys_.empty()) {
-    auto components = std::move(pendingComponentDestroys_);
-    pendingComponentDestroys_.clear();
-    for (auto& handle : components)
+    auto components = componentLists_.borrow();
+    components->swap(pendingComponentDestroys_);
+    for (auto& handle : *components)
       if (handle) deleteComponent(*handle);
-    auto objects = std::move(pendingObjectDestroys_);
-    pendingObjectDestroys_.clear();
-    for (auto& handle : objects)
+    auto objects = handleLists_.borrow();
+    objects->swap(pendingObjectDestroys_);
+    for (auto& handle : *objects)
       if (handle) destroyNow(*handle);
   }
 }
@@ -220,9 +228,9 @@ void LifecycleRunner::destroyNow(Object& object) {
 }
 
 void LifecycleRunner::runDestroySteps(Object& object) {
-  std::vector<Object*> objects;
-  collectAll(object, objects);
-  for (auto* o : objects) {
+  auto objects = objectLists_.borrow();
+  collectAll(object, *objects);
+  for (auto* o : *objects) {
     for (auto& c : o->components_) {
       if (!c->sequences_.empty()) Engine::current().sequences().stopAll(*c);
       if (c->destroyed_) continue;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/Handle.h"
+#include "engine/core/ListPool.h"
 
 namespace engine {
 
@@ -38,6 +39,7 @@ class LifecycleRunner {
 
  private:
   void wakeAndEnable(Object& object);
+  void wakeInCreationOrder(std::vector<Object*>& objects);
   void addToLists(Component& component);
   void removeFromLists(Component& component);
   void compact(List list);
@@ -56,6 +58,10 @@ class LifecycleRunner {
   std::vector<TimedDestroy> timedDestroys_;
   std::vector<Handle<Object>> pendingObjectDestroys_;
   std::vector<Handle<Component>> pendingComponentDestroys_;
+  // The lists of the walks above, kept from call to call.
+  ListPool<Object*> objectLists_;
+  ListPool<Handle<Object>> handleLists_;
+  ListPool<Handle<Component>> componentLists_;
 };
 
 }  // namespace engine

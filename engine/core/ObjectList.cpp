@@ -11,6 +11,8 @@ void ObjectList::add(std::unique_ptr<Object> object) {
   slots_.push_back(std::move(object));
 }
 
+void ObjectList::reserve(std::size_t count) { slots_.reserve(count); }
+
 std::unique_ptr<Object> ObjectList::take(Object& object) {
   const std::size_t slot = object.listSlot_;
   if (slot >= slots_.size() || slots_[slot].get() != &object) return nullptr;

@@ -41,6 +41,8 @@ class ObjectList {
   ObjectList& operator=(const ObjectList&) = delete;
 
   void add(std::unique_ptr<Object> object);
+  // Room for `count` objects in all, so that adding them allocates once.
+  void reserve(std::size_t count);
   // The object, no longer in the list; null when it is not in this one.
   std::unique_ptr<Object> take(Object& object);
   // Destroys the objects in order.

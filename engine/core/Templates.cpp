@@ -55,6 +55,9 @@ class TemplateCopier {
     copy->transform_.localScale_ = source.transform_.localScale_;
     copy->transform_.touch();
     context.map(source.anchor().get(), copy->anchor());
+    copy->components_.reserve(source.components_.size());
+    copy->cloners_.reserve(source.components_.size());
+    copy->children_.reserve(source.children_.size());
     for (std::size_t i = 0; i < source.components_.size(); ++i) {
       const Component& original = *source.components_[i];
       Object::Cloner cloner = source.cloners_[i];

@@ -177,3 +177,37 @@ TEST_F(ScenesTest, DefinedTemplatesAreBuiltWhenFirstFoundAndReplacedByName) {
 }
 
 }  // namespace
+
+namespace {
+
+// Anchors freed by destroyed objects serve the objects made after them: a handle kept to a destroyed
+// object still reads empty, and every live object's handles still lead to it, through rounds of copies
+// coming and going (as shots and effects do).
+TEST_F(EngineTest, HandlesStayTrueWhileFreedAnchorsServeNewObjects) {
+  engine::Object& shot = engine.templates().add("Shot", [](engine::Object& root) { root.addComponent<Link>(); });
+  std::vector<engine::Handle<engine::Object>> gone;
+  std::vector<std::pair<engine::Handle<engine::Object>, engine::Object*>> live;
+  for (int round = 0; round < 4; ++round) {
+    std::vector<engine::Object*> made;
+    for (int i = 0; i < 20; ++i) made.push_back(&engine::Templates::instantiate(shot));
+    for (int i = 0; i < 20; ++i) {
+      if (i % 2) {
+        gone.emplace_back(made[i]);
+        engine::Object::destroy(made[i]);
+      } else {
+        live.emplace_back(made[i], made[i]);
+      }
+    }
+    // Some of the destroyed ones' handles let go, so their anchors are free for the next round.
+    engine.runFrames(1);
+    gone.erase(gone.begin(), gone.begin() + static_cast<long>(gone.size() / 2));
+  }
+  for (const auto& handle : gone) EXPECT_FALSE(handle);
+  for (const auto& [handle, object] : live) {
+    EXPECT_EQ(handle.get(), object);
+    EXPECT_EQ(engine::Handle<Link>(object->getComponent<Link>()).get(), object->getComponent<Link>());
+  }
+  EXPECT_EQ(live.size(), 40u);
+}
+
+}  // namespace
