@@ -25,12 +25,15 @@ pkg_check_modules(SNDFILE REQUIRED IMPORTED_TARGET sndfile)
 
 find_library(RECAST_LIB Recast REQUIRED)
 find_library(DETOUR_LIB Detour REQUIRED)
-# Path corridors for agents that follow paths over the mesh.
-find_library(DETOUR_CROWD_LIB DetourCrowd REQUIRED)
 find_path(RECAST_INCLUDE Recast.h PATH_SUFFIXES recastnavigation REQUIRED)
 add_library(recast_detour INTERFACE)
 target_include_directories(recast_detour SYSTEM INTERFACE ${RECAST_INCLUDE})
-target_link_libraries(recast_detour INTERFACE ${DETOUR_CROWD_LIB} ${DETOUR_LIB} ${RECAST_LIB})
+target_link_libraries(recast_detour INTERFACE ${DETOUR_LIB} ${RECAST_LIB})
+# Detour's path corridor: agents walk a corridor of our own (engine/nav/AgentCorridor); the tests compare
+# it with Detour's, so only they link it and the game does not map it at start.
+find_library(DETOUR_CROWD_LIB DetourCrowd REQUIRED)
+add_library(detour_crowd INTERFACE)
+target_link_libraries(detour_crowd INTERFACE recast_detour ${DETOUR_CROWD_LIB})
 
 find_path(STB_INCLUDE stb_image.h PATH_SUFFIXES stb REQUIRED)
 add_library(stb INTERFACE)
