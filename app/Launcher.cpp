@@ -10,6 +10,7 @@
 #include "app/session/StopSignal.h"
 #include "app/replay/ReplayScript.h"
 #include "app/session/GameSession.h"
+#include "app/session/ProcessEnd.h"
 #include "game/settings/GameSettings.h"
 
 namespace mechshift::app {
@@ -37,6 +38,7 @@ int runInWindow(const DesktopEntry& desktop, Options options) {
   if (o.record || o.replay) window.fixedStep = GameSession::kFrameStep;
   int code = desktop.run(session.engine(), window);
   session.finish();
+  ProcessEnd::begin();
   return code;
 }
 
@@ -65,7 +67,9 @@ int Launcher::main(int argc, char** argv) {
     if (fallback)
       std::cerr << "mechshift: no desktop window (" << noWindow << "); playing the headless game for "
                 << runner.frameLimit() * static_cast<double>(HeadlessRunner::kFrameStep) << " s\n";
-    return runner.run();
+    int code = runner.run();
+    ProcessEnd::begin();
+    return code;
   } catch (const UsageError& e) {
     std::cerr << "mechshift: " << e.what() << '\n';
     return 2;
