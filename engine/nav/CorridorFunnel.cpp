@@ -124,14 +124,11 @@ void CorridorFunnel::sync(const PolyRef* path, int count) {
   steeringTail_.valid = wholeTail_.valid = false;  // they name polygons by their place in path_
 }
 
-const CorridorFunnel::Portal& CorridorFunnel::portal(const dtNavMeshQuery& query, int i) {
+void CorridorFunnel::lookUp(const dtNavMeshQuery& query, int i) {
   Portal& p = portals_[offset_ + i];
-  if (p.state == PortalState::Unknown) {
-    const bool found =
-        findPortal(*query.getAttachedNavMesh(), path_[offset_ + i], path_[offset_ + i + 1], p.left, p.right, p.toType);
-    p.state = found ? PortalState::Open : PortalState::Missing;
-  }
-  return p;
+  const bool found =
+      findPortal(*query.getAttachedNavMesh(), path_[offset_ + i], path_[offset_ + i + 1], p.left, p.right, p.toType);
+  p.state = found ? PortalState::Open : PortalState::Missing;
 }
 
 bool CorridorFunnel::closestEnd(const dtNavMeshQuery& query, PolyRef last, const float* end, float* out) {

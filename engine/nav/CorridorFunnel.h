@@ -55,7 +55,12 @@ class CorridorFunnel {
   // Makes the cache describe `path` (it keeps the portals of the part both share at their ends).
   void sync(const PolyRef* path, int count);
   // The portal from `path[i]` to `path[i + 1]` of the corridor last synced.
-  const Portal& portal(const dtNavMeshQuery& query, int i);
+  const Portal& portal(const dtNavMeshQuery& query, int i) {
+    Portal& p = portals_[offset_ + i];
+    if (p.state == PortalState::Unknown) lookUp(query, i);
+    return p;
+  }
+  void lookUp(const dtNavMeshQuery& query, int i);
   // The nearest point of the corridor's last polygon to `end` (the same end is asked for every frame).
   bool closestEnd(const dtNavMeshQuery& query, PolyRef last, const float* end, float* out);
   // What followed the first corner the last time: the funnel restarts at that corner with nothing
