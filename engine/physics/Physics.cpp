@@ -21,6 +21,11 @@ std::vector<RaycastHit> Physics::raycastAll(glm::vec3 origin, glm::vec3 directio
   return PhysicsWorld::current().raycastAll(origin, direction, maxDistance, layerMask, triggers);
 }
 
+void Physics::raycastAll(glm::vec3 origin, glm::vec3 direction, float maxDistance, int layerMask,
+                         QueryTriggers triggers, std::vector<RaycastHit>& hits) {
+  PhysicsWorld::current().raycastAll(origin, direction, maxDistance, layerMask, triggers, hits);
+}
+
 bool Physics::linecast(glm::vec3 start, glm::vec3 end, int layerMask, QueryTriggers triggers) {
   return PhysicsWorld::current().raycast(start, end - start, glm::length(end - start), layerMask, triggers, nullptr);
 }

@@ -35,6 +35,9 @@ class Physics {
   static std::vector<RaycastHit> raycastAll(glm::vec3 origin, glm::vec3 direction, float maxDistance = kInfinity,
                                             int layerMask = kDefaultRaycastLayers,
                                             QueryTriggers triggers = QueryTriggers::Collide);
+  // The same into a list the caller keeps, so that a ray cast every frame takes nothing from the heap.
+  static void raycastAll(glm::vec3 origin, glm::vec3 direction, float maxDistance, int layerMask,
+                         QueryTriggers triggers, std::vector<RaycastHit>& hits);
   // First hit on the segment from start to end.
   static bool linecast(glm::vec3 start, glm::vec3 end, int layerMask = kDefaultRaycastLayers,
                        QueryTriggers triggers = QueryTriggers::Collide);

@@ -9,6 +9,8 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 
+#include "engine/core/ListPool.h"
+
 namespace engine {
 
 using detail::ColliderEntry;
@@ -50,10 +52,17 @@ struct Found {
   ColliderEntry* entry = nullptr;
 };
 
+// Lists of hits, kept from query to query: shots cast rays every frame.
+ListPool<Found>& foundLists() {
+  static ListPool<Found> lists;
+  return lists;
+}
+
 struct RayCallback : btCollisionWorld::RayResultCallback {
+  explicit RayCallback(std::vector<Found>& list) : hits(list) {}
   QueryFilter filter;
   bool collectAll = false;
-  std::vector<Found> hits;
+  std::vector<Found>& hits;
   btVector3 from{0.0f, 0.0f, 0.0f};
   btVector3 delta{0.0f, 0.0f, 0.0f};
 
@@ -220,36 +229,46 @@ bool PhysicsWorld::raycast(glm::vec3 origin, glm::vec3 direction, float maxDista
   prepareQueries();
   float length = std::min(maxDistance, kLongestQuery);
   glm::vec3 end = origin + glm::normalize(direction) * length;
-  RayCallback callback;
+  auto found = foundLists().borrow();
+  RayCallback callback(*found);
   callback.filter = {layerMask, triggers};
   callback.from = toBt(origin);
   callback.delta = toBt(end - origin);
   bullet_->world.rayTest(toBt(origin), toBt(end), callback);
   if (callback.hits.empty()) return false;
-  Found& found = callback.hits.front();
-  found.point = origin + (end - origin) * found.fraction;
-  if (hit) *hit = toHit(found, length);
+  Found& nearest = callback.hits.front();
+  nearest.point = origin + (end - origin) * nearest.fraction;
+  if (hit) *hit = toHit(nearest, length);
   return true;
 }
 
 std::vector<RaycastHit> PhysicsWorld::raycastAll(glm::vec3 origin, glm::vec3 direction, float maxDistance,
                                                  int layerMask, QueryTriggers triggers) {
   std::vector<RaycastHit> hits;
-  if (!usable(origin, direction, maxDistance)) return hits;
+  raycastAll(origin, direction, maxDistance, layerMask, triggers, hits);
+  return hits;
+}
+
+void PhysicsWorld::raycastAll(glm::vec3 origin, glm::vec3 direction, float maxDistance, int layerMask,
+                              QueryTriggers triggers, std::vector<RaycastHit>& hits) {
+  hits.clear();
+  if (!usable(origin, direction, maxDistance)) return;
   prepareQueries();
   float length = std::min(maxDistance, kLongestQuery);
   glm::vec3 end = origin + glm::normalize(direction) * length;
-  RayCallback callback;
+  auto found = foundLists().borrow();
+  RayCallback callback(*found);
   callback.filter = {layerMask, triggers};
   callback.collectAll = true;
   bullet_->world.rayTest(toBt(origin), toBt(end), callback);
-  for (Found& found : callback.hits) {
-    found.point = origin + (end - origin) * found.fraction;
-    hits.push_back(toHit(found, length));
+  for (Found& each : callback.hits) {
+    each.point = origin + (end - origin) * each.fraction;
+    hits.push_back(toHit(each, length));
   }
-  std::stable_sort(hits.begin(), hits.end(),
-                   [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
-  return hits;
+  // Nearest first, equal distances in the order Bullet found them. A ray meets a few things, and sorting
+  // them in place takes no buffer from the heap as a merge sort would.
+  for (std::size_t i = 1; i < hits.size(); ++i)
+    for (std::size_t j = i; j > 0 && hits[j].distance < hits[j - 1].distance; --j) std::swap(hits[j], hits[j - 1]);
 }
 
 bool PhysicsWorld::sphereCast(glm::vec3 origin, float radius, glm::vec3 direction, float maxDistance, int layerMask,

@@ -61,6 +61,8 @@ class PhysicsWorld : public EngineSystem {
                RaycastHit* hit);
   std::vector<RaycastHit> raycastAll(glm::vec3 origin, glm::vec3 direction, float maxDistance, int layerMask,
                                      QueryTriggers triggers);
+  void raycastAll(glm::vec3 origin, glm::vec3 direction, float maxDistance, int layerMask, QueryTriggers triggers,
+                  std::vector<RaycastHit>& hits);
   bool sphereCast(glm::vec3 origin, float radius, glm::vec3 direction, float maxDistance, int layerMask,
                   QueryTriggers triggers, RaycastHit* hit, const Object* caster = nullptr);
   std::vector<Collider*> overlapSphere(glm::vec3 center, float radius, int layerMask, QueryTriggers triggers);

@@ -37,11 +37,18 @@ class RenderWorld : public EngineSystem {
   class List {
    public:
     void add(T& item) {
-      auto [it, inserted] = slotOf_.try_emplace(&item, items_.size());
-      if (!inserted) {
+      if (auto it = slotOf_.find(&item); it != slotOf_.end()) {
         if (items_[it->second].get() == &item) return;
         // A dead item's address came back with a new one: its old slot stays a hole.
         it->second = items_.size();
+      } else if (!spareNodes_.empty()) {
+        auto node = std::move(spareNodes_.back());
+        spareNodes_.pop_back();
+        node.key() = &item;
+        node.mapped() = items_.size();
+        slotOf_.insert(std::move(node));
+      } else {
+        slotOf_.emplace(&item, items_.size());
       }
       items_.emplace_back(item);
     }
@@ -49,7 +56,7 @@ class RenderWorld : public EngineSystem {
       auto it = slotOf_.find(&item);
       if (it == slotOf_.end()) return;
       items_[it->second].reset();
-      slotOf_.erase(it);
+      spareNodes_.push_back(slotOf_.extract(it));
       if (++holes_ * 2 > items_.size()) squeeze();
     }
     std::vector<T*> live() const {
@@ -86,6 +93,8 @@ class RenderWorld : public EngineSystem {
 
     std::vector<Handle<T>> items_;
     std::unordered_map<const T*, std::size_t> slotOf_;
+    // Entries of items that left, kept for the next to come on: shots and effects come and go every frame.
+    std::vector<typename std::unordered_map<const T*, std::size_t>::node_type> spareNodes_;
     std::size_t holes_ = 0;
   };
 

@@ -8,28 +8,35 @@ namespace engine {
 
 Renderer::Renderer(const Renderer& other) : Component(other), materials_(other.materials_) {}
 
+const std::vector<MaterialPtr>& Renderer::sharedMaterials() const {
+  static const std::vector<MaterialPtr> none;
+  return materials_ ? *materials_ : none;
+}
+
 void Renderer::setSharedMaterials(std::vector<MaterialPtr> materials) {
-  materials_ = std::move(materials);
+  materials_ = std::make_shared<const std::vector<MaterialPtr>>(std::move(materials));
   ownsFirstMaterial_ = false;
 }
 
 void Renderer::setSharedMaterial(MaterialPtr material) {
-  if (materials_.empty())
-    materials_.push_back(std::move(material));
+  std::vector<MaterialPtr> changed = sharedMaterials();
+  if (changed.empty())
+    changed.push_back(std::move(material));
   else
-    materials_.front() = std::move(material);
+    changed.front() = std::move(material);
+  materials_ = std::make_shared<const std::vector<MaterialPtr>>(std::move(changed));
   ownsFirstMaterial_ = false;
 }
 
 MaterialPtr Renderer::material() {
   if (!ownsFirstMaterial_) {
-    MaterialPtr own = materials_.empty() || !materials_.front() ? std::make_shared<Material>()
-                                                                : std::make_shared<Material>(*materials_.front());
+    const MaterialPtr shared = sharedMaterial();
+    MaterialPtr own = shared ? std::make_shared<Material>(*shared) : std::make_shared<Material>();
     own->setName(own->name() + " (Instance)");
     setSharedMaterial(std::move(own));
     ownsFirstMaterial_ = true;
   }
-  return materials_.front();
+  return sharedMaterial();
 }
 
 Bounds Renderer::bounds() const { return localBounds().transformed(boundsTransform().localToWorld()); }

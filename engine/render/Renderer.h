@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "engine/core/Bounds.h"
@@ -16,10 +17,10 @@ class Renderer : public Component {
   // A copy (a template instance) draws with the same shared materials.
   Renderer(const Renderer& other);
 
-  const std::vector<MaterialPtr>& sharedMaterials() const { return materials_; }
+  const std::vector<MaterialPtr>& sharedMaterials() const;
   void setSharedMaterials(std::vector<MaterialPtr> materials);
   // The first material, or none.
-  MaterialPtr sharedMaterial() const { return materials_.empty() ? nullptr : materials_.front(); }
+  MaterialPtr sharedMaterial() const { return sharedMaterials().empty() ? nullptr : sharedMaterials().front(); }
   // Puts `material` in the first slot; others stay.
   void setSharedMaterial(MaterialPtr material);
   // This renderer's own copy of its first material, made on first use, for changes meant for this
@@ -38,7 +39,9 @@ class Renderer : public Component {
   virtual const Transform& boundsTransform() const { return transform(); }
 
  private:
-  std::vector<MaterialPtr> materials_;
+  // Shared by the copies of one renderer until one of them changes its list, so that copying a template
+  // (a shot, an effect) copies no list.
+  std::shared_ptr<const std::vector<MaterialPtr>> materials_;
   bool ownsFirstMaterial_ = false;
 };
 

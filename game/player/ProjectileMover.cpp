@@ -31,8 +31,11 @@ void ProjectileMover::update() {
   if (distance <= 0.0f) return;
   glm::vec3 from = transform().position();
   glm::vec3 direction = transform().forward();
-  for (const engine::RaycastHit& found : engine::Physics::raycastAll(
-           from, direction, distance, engine::Physics::kDefaultRaycastLayers, engine::QueryTriggers::Ignore)) {
+  // One list for every shot's ray: the shots move one after another.
+  static std::vector<engine::RaycastHit> hits;
+  engine::Physics::raycastAll(from, direction, distance, engine::Physics::kDefaultRaycastLayers,
+                              engine::QueryTriggers::Ignore, hits);
+  for (const engine::RaycastHit& found : hits) {
     engine::Object& other = found.object();
     if (isOwnPart(other) || other.compareTag(kBulletTag)) continue;
     transform().setPosition(found.point);

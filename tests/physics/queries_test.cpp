@@ -4,6 +4,7 @@
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/MeshCollider.h"
 #include "engine/physics/Physics.h"
+#include "tests/physics/HeapCount.h"
 #include "tests/physics/PhysicsTestSupport.h"
 
 namespace {
@@ -78,6 +79,19 @@ TEST_F(PhysicsTest, RaycastAllListsEveryHitNearestFirst) {
   EXPECT_EQ(hits[2].object().name(), "C");
   EXPECT_NEAR(hits[1].distance, 5.5f, 1e-3f);
   EXPECT_EQ(Physics::raycastAll({0.0f, 0.0f, 0.0f}, kForward, 7.0f).size(), 2u);
+  // Into a kept list: what was in it goes, the hits come in the same order, and casting again into it
+  // takes nothing more from the heap.
+  std::vector<RaycastHit> kept(5);
+  Physics::raycastAll({0.0f, 0.0f, 0.0f}, kForward, 7.0f, Physics::kDefaultRaycastLayers, QueryTriggers::Collide, kept);
+  ASSERT_EQ(kept.size(), 2u);
+  EXPECT_EQ(kept[0].object().name(), "A");
+  EXPECT_EQ(kept[1].object().name(), "B");
+  const physics_test::HeapCount count;
+  Physics::raycastAll({0.0f, 0.0f, 0.0f}, kForward, Physics::kInfinity, Physics::kDefaultRaycastLayers,
+                      QueryTriggers::Collide, kept);
+  EXPECT_EQ(kept.size(), 3u);
+  EXPECT_EQ(kept[2].object().name(), "C");
+  EXPECT_EQ(count.made(), 0);
 }
 
 TEST_F(PhysicsTest, LinecastStopsAtItsEnd) {

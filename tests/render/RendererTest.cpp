@@ -1,5 +1,6 @@
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "engine/core/Templates.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderWorld.h"
@@ -41,6 +42,23 @@ TEST_F(RendererTest, EditsOfASharedMaterialShowInEveryRendererThatUsesIt) {
   robot.setSharedMaterial(burnt);
   EXPECT_EQ(jet.sharedMaterial(), robot.sharedMaterial());
   EXPECT_NE(jet.material(), burnt);  // asking for its own copy again makes a new one
+}
+
+TEST_F(RendererTest, ACopyDrawsWithTheSameMaterialsUntilEitherChangesItsOwn) {
+  auto paint = std::make_shared<Material>("Paint"), glass = std::make_shared<Material>("Glass");
+  engine::Object& shell = engine.templates().add("Shell", [&](engine::Object& root) {
+    root.addComponent<MeshRenderer>(cube, paint).setSharedMaterials({paint, glass});
+  });
+  auto& original = *shell.getComponent<MeshRenderer>();
+  auto& copy = *engine::Templates::instantiate(shell).getComponent<MeshRenderer>();
+  EXPECT_EQ(copy.sharedMaterials(), original.sharedMaterials());
+  copy.material()->setColor({0.0f, 1.0f, 0.0f, 1.0f});
+  EXPECT_EQ(original.sharedMaterial(), paint);
+  EXPECT_EQ(copy.sharedMaterial()->name(), "Paint (Instance)");
+  EXPECT_EQ(copy.sharedMaterials()[1], glass) << "the other slots stay";
+  original.setSharedMaterial(glass);
+  EXPECT_EQ(copy.sharedMaterial()->name(), "Paint (Instance)");
+  EXPECT_EQ(original.sharedMaterials(), (std::vector<engine::MaterialPtr>{glass, glass}));
 }
 
 TEST_F(RendererTest, WorldBoundsFollowTheObjectOrTheRootBone) {
