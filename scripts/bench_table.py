@@ -73,6 +73,8 @@ BENCHMARKS = [
     ("Sample position, 75 points", "-", None, "nav", "BM_NavSamplePosition/75", None, US),
     ("1,000 agents, per frame", "<= 1500 us", 1500, "nav", "BM_NavAgents/1000", "per_agent_frame",
      ("us", 1e6 * 1000)),
+    ("Heap allocations per agent-frame, 1,000 agents", "-", None, "nav", "BM_NavAgents/1000",
+     "allocs_per_agent_frame", ("", 1)),
     ("Navigation mesh build of a 200 m town (one repetition)", "-", None, "nav", "BM_NavTownBuild", None, MS),
     ("10,000 component updates", "-", None, "core", "BM_ComponentUpdates/10000", None, US),
     ("10,000 waiting sequences", "-", None, "core", "BM_WaitingSequences/10000", None, US),
