@@ -132,6 +132,9 @@ PreferenceDatabase::Outcome PreferenceDatabase::prepare(bool created, std::strin
   // aside and started afresh). An existing file is switched only once it proved to be a store of ours.
   if (created) {
     queryCell(db_, "PRAGMA synchronous = OFF");
+    // The switch itself writes the file's first page; its undo record stays in memory, not in a journal
+    // file made and deleted for it.
+    queryCell(db_, "PRAGMA journal_mode = MEMORY");
     if (!useWal(problem)) return Outcome::Failed;
   }
 
