@@ -64,15 +64,20 @@ bool DataDirectory::prepare(const std::filesystem::path& directory) {
     Log::error("Data directory " + directory.string() + " cannot be used: " + reason);
     return false;
   }
-  // access() would say yes to root on a read-only mount point's permissions, so try a real file.
-  std::filesystem::path probe = directory / (std::string(kProbePrefix) + std::to_string(getpid()));
-  int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  // access() would say yes to root on a read-only mount point's permissions, so try a real file: an
+  // unnamed one where the file system makes them (nothing to remove, nothing left behind by a crash),
+  // else a named one.
+  int fd = ::open(directory.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+  if (fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR)) {
+    std::filesystem::path probe = directory / (std::string(kProbePrefix) + std::to_string(getpid()));
+    fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0) ::unlink(probe.c_str());
+  }
   if (fd < 0) {
     Log::error("Data directory " + directory.string() + " is not writable: " + std::strerror(errno));
     return false;
   }
   ::close(fd);
-  ::unlink(probe.c_str());
   return true;
 }
 
