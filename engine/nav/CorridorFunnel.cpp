@@ -131,6 +131,23 @@ void CorridorFunnel::lookUp(const dtNavMeshQuery& query, int i) {
   p.state = found ? PortalState::Open : PortalState::Missing;
 }
 
+// An agent nearly always stands inside its first polygon, where the nearest point is where it stands.
+// Detour decides "inside" by the same crossing test before it measures the edges; only from outside are
+// the edges needed.
+bool CorridorFunnel::closestStartPoint(const dtNavMeshQuery& query, PolyRef first, const float* start, float* out) {
+  const dtMeshTile* tile = nullptr;
+  const dtPoly* poly = nullptr;
+  if (dtStatusFailed(query.getAttachedNavMesh()->getTileAndPolyByRef(first, &tile, &poly))) return false;
+  float verts[DT_VERTS_PER_POLYGON * 3];
+  const int n = poly->vertCount;
+  for (int i = 0; i < n; ++i) dtVcopy(&verts[i * 3], &tile->verts[poly->verts[i] * 3]);
+  if (dtPointInPolygon(start, verts, n)) {
+    dtVcopy(out, start);
+    return true;
+  }
+  return dtStatusSucceed(query.closestPointOnPolyBoundary(first, start, out));
+}
+
 bool CorridorFunnel::closestEnd(const dtNavMeshQuery& query, PolyRef last, const float* end, float* out) {
   if (endPoly_ != last || std::memcmp(endWanted_, end, sizeof endWanted_) != 0) {
     if (dtStatusFailed(query.closestPointOnPolyBoundary(last, end, endClosest_))) {
@@ -188,8 +205,7 @@ unsigned int CorridorFunnel::pull(const dtNavMeshQuery& query, const float* star
 
   float closestStart[3];
   float closestEndPos[3];
-  if (dtStatusFailed(query.closestPointOnPolyBoundary(path[0], start, closestStart)))
-    return DT_FAILURE | DT_INVALID_PARAM;
+  if (!closestStartPoint(query, path[0], start, closestStart)) return DT_FAILURE | DT_INVALID_PARAM;
   if (!closestEnd(query, path[count - 1], end, closestEndPos)) return DT_FAILURE | DT_INVALID_PARAM;
 
   dtStatus status =

@@ -61,6 +61,7 @@ class CorridorFunnel {
     return p;
   }
   void lookUp(const dtNavMeshQuery& query, int i);
+  bool closestStartPoint(const dtNavMeshQuery& query, PolyRef first, const float* start, float* out);
   // The nearest point of the corridor's last polygon to `end` (the same end is asked for every frame).
   bool closestEnd(const dtNavMeshQuery& query, PolyRef last, const float* end, float* out);
   // What followed the first corner the last time: the funnel restarts at that corner with nothing
