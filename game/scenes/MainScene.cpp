@@ -536,10 +536,11 @@ void buildMainScene(engine::Scene& scene) {
   buildForms(scene, manager, controls, *crosshair, *hud.aimCentre);
   // Centred on the first form until the level start hands it the form it begins with.
   manager.Map->playerTransform = manager.Players.front().player;
-  std::vector<std::shared_ptr<const engine::Mesh>> models;
-  // The transformation show draws each form's shape in the light of the change.
-  for (const FormSpec& spec : kForms) models.push_back(sceneModels::silhouette(spec.name));
-  transformationRig::build(scene, manager, models,
+  std::vector<transformationRig::MeshSource> shapes;
+  // The transformation show draws each form's shape in the light of the change; a run without a window
+  // never merges them.
+  for (const FormSpec& spec : kForms) shapes.emplace_back([name = spec.name] { return sceneModels::silhouette(name); });
+  transformationRig::build(scene, manager, shapes,
                            std::vector<engine::Object*>(controls.switchButtons, controls.switchButtons + kFormCount));
   buildTutorial(scene, manager, controls, *hud.radar);
   analyticsScene::addScreenName(scene, SceneType::GamePlay);

@@ -43,7 +43,7 @@ std::shared_ptr<const engine::AnimatorController> modelController() {
 
 }  // namespace
 
-void build(engine::Scene& scene, GameManager& manager, const std::vector<std::shared_ptr<const engine::Mesh>>& models,
+void build(engine::Scene& scene, GameManager& manager, const std::vector<MeshSource>& shapes,
            const std::vector<engine::Object*>& switchButtons) {
   engine::Object& holder = scene.createObject("PlayerTransformation");
   PlayerTransformation& show = holder.addComponent<PlayerTransformation>();
@@ -68,7 +68,7 @@ void build(engine::Scene& scene, GameManager& manager, const std::vector<std::sh
   effects::add(flash, "Sparkles", effects::sparkles());
   show.switchEffect = flash;
 
-  for (std::size_t form = 0; form < models.size(); ++form) {
+  for (std::size_t form = 0; form < shapes.size(); ++form) {
     engine::Object& model = scene.createObject("TransformModel" + std::to_string(form), &switcher);
     model.setActive(false);
     model.transform().setLocalPosition({0.0f, 1.0f, 0.0f});
@@ -76,7 +76,7 @@ void build(engine::Scene& scene, GameManager& manager, const std::vector<std::sh
     auto paint = std::make_shared<engine::Material>("TransformModel");
     paint->setColor({0.55f, 0.85f, 1.0f, 1.0f});
     paint->setFloat(engine::ModelInstance::kEmission, 0.6f);
-    model.addComponent<engine::MeshRenderer>(models[form], paint);
+    model.addComponent<engine::MeshRenderer>(nullptr, paint).setMeshSource(shapes[form]);
     model.addComponent<engine::Animator>(modelController());
     model.addComponent<TransformEvent>();
     show.PlayersObj.emplace_back(model);

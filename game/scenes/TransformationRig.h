@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -19,9 +20,10 @@ namespace transformationRig {
 constexpr float kSwitchEventAt = 0.8f;
 
 // The show between two forms: a rig with its own camera (shaken when the new form appears), a flash,
-// and one transformation model per form. `models` are the form meshes in form order; each switch
-// control starts the show towards its form.
-void build(engine::Scene& scene, GameManager& manager, const std::vector<std::shared_ptr<const engine::Mesh>>& models,
+// and one transformation model per form. `shapes` make the form meshes in form order, when one is first
+// drawn; each switch control starts the show towards its form.
+using MeshSource = std::function<std::shared_ptr<const engine::Mesh>()>;
+void build(engine::Scene& scene, GameManager& manager, const std::vector<MeshSource>& shapes,
            const std::vector<engine::Object*>& switchButtons);
 
 }  // namespace transformationRig
