@@ -12,7 +12,8 @@ namespace engine {
 // Detour's findStraightPath, bit for bit, but cheaper. Detour looks up the portal between each pair of
 // polygons afresh on every call (two reference decodes and a walk over the polygon's links), and an agent
 // asks for its corners every frame. A corridor mostly just loses polygons at its front as the agent walks
-// on, so the portals are kept for the whole corridor and fetched once per polygon pair.
+// on, so the portals are kept for the whole corridor and fetched once per polygon pair. What followed the
+// first corner is kept too: an agent walking toward an unchanged corner finds the same path beyond it.
 //
 // The portals belong to one mesh: a polygon reference on another mesh may name another polygon, so
 // `clear` must be called whenever the corridor moves to a different mesh.
