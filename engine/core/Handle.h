@@ -74,6 +74,14 @@ class Trackable {
  protected:
   // Makes every handle read as empty from now on, ahead of the actual deletion.
   void releaseHandles() { anchor_->target = nullptr; }
+  // A new identity for a thing used again after its handles were released: handles to what it was stay
+  // empty. Its anchor serves again when nothing holds it any more.
+  void renewHandles() {
+    if (anchor_.use_count() == 1)
+      anchor_->target = this;
+    else
+      anchor_ = std::allocate_shared<detail::Anchor>(detail::AnchorAllocator<detail::Anchor>{}, detail::Anchor{this});
+  }
 
  private:
   std::shared_ptr<detail::Anchor> anchor_;

@@ -244,7 +244,9 @@ void LifecycleRunner::runDestroySteps(Object& object) {
 void LifecycleRunner::deleteObject(Object& object) {
   std::unique_ptr<Object> owned =
       object.parent_ ? object.parent_->detachChild(object) : object.scene_->detachRoot(object);
-  // owned going out of scope deletes the tree; handles to it read as empty from here on.
+  // A copy of a template goes back to it, for its next copy; anything else is deleted as `owned` goes out
+  // of scope. Either way handles to it read as empty from here on.
+  if (owned && owned->madeFrom_) Engine::current().templates().recycle(std::move(owned));
 }
 
 void LifecycleRunner::deleteComponent(Component& component) {

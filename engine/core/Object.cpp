@@ -16,7 +16,7 @@ std::uint64_t detail::structureEpoch() { return epoch; }
 void detail::noteStructureChange() { ++epoch; }
 
 namespace {
-std::uint64_t nextCreationOrder = 0;
+std::uint64_t creationCount = 0;
 
 void setSceneRecursive(Object& object, Scene& scene, void (*assign)(Object&, Scene&)) {
   assign(object, scene);
@@ -25,7 +25,9 @@ void setSceneRecursive(Object& object, Scene& scene, void (*assign)(Object&, Sce
 }  // namespace
 
 Object::Object(std::string name, Scene& scene)
-    : transform_(*this), name_(std::move(name)), creationOrder_(nextCreationOrder++), scene_(&scene) {}
+    : transform_(*this), name_(std::move(name)), creationOrder_(nextCreationOrder()), scene_(&scene) {}
+
+std::uint64_t Object::nextCreationOrder() { return creationCount++; }
 
 Object::~Object() {
   // Children go first so that nothing below outlives the transform it is placed by.

@@ -21,7 +21,13 @@ namespace detail {
 std::uint64_t structureEpoch();
 void noteStructureChange();
 
-enum StepBits : std::uint8_t { kUpdate = 1, kFixedUpdate = 2, kLateUpdate = 4, kCollisionCalls = 8, kTriggerCalls = 16 };
+enum StepBits : std::uint8_t {
+  kUpdate = 1,
+  kFixedUpdate = 2,
+  kLateUpdate = 4,
+  kCollisionCalls = 8,
+  kTriggerCalls = 16
+};
 
 // Detects at compile time which per-frame steps a component type overrides, so the frame loop only
 // visits components that have work to do.
@@ -204,6 +210,7 @@ class Object final : public Trackable {
   }
 
   void attach(std::unique_ptr<Component> component, Cloner cloner, std::uint8_t stepMask);
+  static std::uint64_t nextCreationOrder();
   std::unique_ptr<Object> detachChild(Object& child);
   void adoptChild(std::unique_ptr<Object> child);
 
@@ -223,6 +230,7 @@ class Object final : public Trackable {
   std::vector<Cloner> cloners_;
   std::uint8_t componentBits_ = 0;  // the step masks of the components, or'ed
   std::vector<Operation> operations_;
+  Handle<Object> madeFrom_;  // the template a copy was made from, which takes it back when it is destroyed
 };
 
 inline Transform& Component::transform() const { return object_->transform(); }

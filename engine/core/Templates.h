@@ -1,9 +1,11 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -35,6 +37,13 @@ class Templates {
   Scene& store() { return store_; }
   void clear();
 
+  // Takes back a destroyed copy of a template: its objects, with their lists and names but none of their
+  // components, wait for the next copy of that template, which then allocates next to nothing. Copies
+  // whose tree was changed since are let go.
+  void recycle(std::unique_ptr<Object> copy);
+  // How many copies of `original` wait to be used again.
+  std::size_t spareCount(const Object& original) const;
+
   // Deep-copies `original` into the active scene (or under `parent`); references inside the copied tree
   // point into the copy. The copy wakes and enables during the call when it lands in a running scene.
   static Object& instantiate(const Object& original, Object* parent = nullptr);
@@ -44,6 +53,8 @@ class Templates {
   Scene store_;
   std::unordered_map<std::string, Object*> byName_;
   std::unordered_map<std::string, Builder> defined_;
+  friend class TemplateCopier;
+  std::unordered_map<const Object*, std::vector<std::unique_ptr<Object>>> spares_;
 };
 
 }  // namespace engine

@@ -1,3 +1,4 @@
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -208,6 +209,86 @@ TEST_F(EngineTest, HandlesStayTrueWhileFreedAnchorsServeNewObjects) {
     EXPECT_EQ(engine::Handle<Link>(object->getComponent<Link>()).get(), object->getComponent<Link>());
   }
   EXPECT_EQ(live.size(), 40u);
+}
+
+}  // namespace
+
+namespace {
+
+class TemplateReuseTest : public ScenesTest {
+ protected:
+  // A shot: a root with a link to its tip, a tip that starts switched off.
+  engine::Object& shot() { return *engine.templates().find("Shot"); }
+  void SetUp() override {
+    engine.templates().add("Shot", [&](engine::Object& root) {
+      engine::Object& tip = engine.templates().store().createObject("tip", &root);
+      tip.setActive(false);
+      root.setTag("Bullet");
+      Link& link = root.addComponent<Link>();
+      link.target = engine::Handle<engine::Object>(tip);
+      link.value = 1;
+    });
+  }
+};
+
+TEST_F(TemplateReuseTest, ADestroyedCopyComesBackAsAFreshCopyWhileHandlesToItStayEmpty) {
+  engine::Object& first = engine::Templates::instantiate(shot(), glm::vec3(5, 0, 0), glm::quat(1, 0, 0, 0));
+  const std::uint64_t firstOrder = first.creationOrder();
+  engine::Handle<engine::Object> oldObject(first);
+  engine::Handle<Link> oldLink(first.getComponent<Link>());
+  // What play does to a shot before it ends.
+  first.getComponent<Link>()->value = 99;
+  first.setTag("Spent");
+  first.setName("renamed");
+  first.child(0).setActive(true);
+  first.transform().setLocalScale(glm::vec3(3.0f));
+  engine::Object::destroy(&first);
+  engine.runFrames(1);
+  EXPECT_FALSE(oldObject);
+  EXPECT_FALSE(oldLink);
+  EXPECT_EQ(engine.templates().spareCount(shot()), 1u);
+
+  make("between");
+  Link::instantiating = true;
+  engine::Object& second = engine::Templates::instantiate(shot(), glm::vec3(1, 2, 3), glm::quat(1, 0, 0, 0));
+  Link::instantiating = false;
+  EXPECT_EQ(engine.templates().spareCount(shot()), 0u) << "the kept copy was used";
+  EXPECT_FALSE(oldObject) << "a handle to the copy that was destroyed still reads empty";
+  EXPECT_FALSE(oldLink);
+  EXPECT_EQ(engine::Handle<engine::Object>(second).get(), &second);
+  EXPECT_GT(second.creationOrder(), firstOrder);
+  EXPECT_EQ(second.name(), "Shot");
+  EXPECT_EQ(second.tag(), "Bullet");
+  EXPECT_EQ(second.transform().position(), glm::vec3(1, 2, 3));
+  EXPECT_EQ(second.transform().localScale(), glm::vec3(1.0f));
+  ASSERT_EQ(second.childCount(), 1u);
+  EXPECT_FALSE(second.child(0).activeSelf());
+  Link* link = second.getComponent<Link>();
+  ASSERT_NE(link, nullptr);
+  EXPECT_EQ(link->value, 1);
+  EXPECT_EQ(link->target.get(), &second.child(0)) << "links into the copy point into this copy";
+  EXPECT_TRUE(link->awokeDuringCall);
+  EXPECT_EQ(order(engine.scenes().activeScene(), nullptr), "betweenShot") << "it lands last, as a new copy does";
+  engine::Object::destroy(&second);
+  engine.runFrames(1);
+  EXPECT_EQ(order(engine.scenes().activeScene(), nullptr), "between");
+}
+
+TEST_F(TemplateReuseTest, ACopyWhoseTreeChangedIsNotKept) {
+  const std::vector<std::pair<const char*, std::function<void(engine::Object&)>>> changes = {
+      {"a component added", [](engine::Object& copy) { copy.child(0).addComponent<Link>(); }},
+      {"a component destroyed", [](engine::Object& copy) { engine::Object::destroy(copy.getComponent<Link>()); }},
+      {"a child destroyed", [](engine::Object& copy) { engine::Object::destroy(&copy.child(0)); }},
+      {"a child added", [this](engine::Object& copy) { make("extra", &copy); }},
+  };
+  for (const auto& [change, apply] : changes) {
+    engine::Object& copy = engine::Templates::instantiate(shot());
+    apply(copy);
+    engine.runFrames(1);
+    engine::Object::destroy(&copy);
+    engine.runFrames(1);
+    EXPECT_EQ(engine.templates().spareCount(shot()), 0u) << change;
+  }
 }
 
 }  // namespace
