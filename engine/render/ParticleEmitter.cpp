@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/Handle.h"
+#include "engine/core/ListPool.h"
 #include "engine/core/Object.h"
 #include "engine/core/Time.h"
 
@@ -13,6 +14,12 @@ namespace {
 std::vector<Handle<ParticleEmitter>>& registry() {
   static std::vector<Handle<ParticleEmitter>> emitters;
   return emitters;
+}
+// The particle lists of emitters that went off, for the next to come on: effects come and go with every
+// shot, and a list taken this way already has its room.
+ListPool<Particle>& particleLists() {
+  static ListPool<Particle> lists;
+  return lists;
 }
 }  // namespace
 
@@ -32,7 +39,8 @@ void ParticleEmitter::onEnable() {
   sinceOn_ = 0.0f;
   owed_ = 0.0f;
   // Room for as many as can be alive at once (the burst and a lifetime of the rate), taken once rather
-  // than doubled up through the first bursts; an emitter used again keeps it.
+  // than doubled up through the first bursts.
+  if (particles_.capacity() == 0) particles_ = particleLists().take();
   const int alive = settings.burst + static_cast<int>(std::ceil(settings.rate * settings.maxLifetime)) + 2;
   particles_.reserve(static_cast<std::size_t>(std::clamp(alive, 0, settings.maxParticles)));
   emit(settings.burst);
@@ -40,7 +48,7 @@ void ParticleEmitter::onEnable() {
 
 void ParticleEmitter::onDisable() {
   std::erase_if(registry(), [this](const Handle<ParticleEmitter>& h) { return !h || h.get() == this; });
-  particles_.clear();
+  particleLists().give(std::move(particles_));
 }
 
 float ParticleEmitter::random() {

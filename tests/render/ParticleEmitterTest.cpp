@@ -72,3 +72,30 @@ TEST_F(ParticleEmitterTest, EffectsLeaveTheGamesRandomSequenceAlone) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ParticleEmitterTest, AnEmitterComingOnTakesTheRoomOfOneThatWentOffButNoneOfItsParticles) {
+  engine::ParticleSettings big;
+  big.burst = 50;
+  big.maxLifetime = 5.0f;
+  engine::Object& first = make("First");
+  auto& spent = first.addComponent<engine::ParticleEmitter>(big);
+  frames(1);
+  ASSERT_EQ(spent.particles().size(), 50u);
+  const std::size_t room = spent.particles().capacity();
+  first.setActive(false);
+
+  engine::ParticleSettings small = big;
+  small.burst = 3;
+  engine::Object& second = make("Second");
+  auto& fresh = second.addComponent<engine::ParticleEmitter>(small);
+  EXPECT_EQ(fresh.particles().size(), 3u);
+  EXPECT_GE(fresh.particles().capacity(), room) << "the list of the emitter that went off";
+  first.setActive(true);
+  EXPECT_EQ(spent.particles().size(), 50u);
+  frames(1);
+  EXPECT_EQ(fresh.particles().size(), 3u);
+}
+
+}  // namespace
