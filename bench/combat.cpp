@@ -1,8 +1,11 @@
 // Cost of the fight: engine frames with a number of live projectiles (half bullets carried by the
 // projectile mover, half seeking missiles on physics bodies), and frames of the level scene with level 1
 // being fought by the robot's own controls.
-// The counters are per frame (the library prints them in seconds with an "s" suffix).
+// The counters are per frame (the library prints them in seconds with an "s" suffix); heap allocations
+// are counted over the timed frames.
 #include <benchmark/benchmark.h>
+
+#include "bench/AllocationCounter.h"
 
 #include "engine/core/Engine.h"
 #include "engine/core/Find.h"
@@ -24,9 +27,11 @@
 
 namespace {
 
-void frameCounter(benchmark::State& state) {
+void frameCounter(benchmark::State& state, long long allocationsBefore) {
   state.counters["per_frame"] = benchmark::Counter(static_cast<double>(state.iterations()),
                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["allocs_per_frame"] = static_cast<double>(bench::allocations.load() - allocationsBefore) /
+                                       static_cast<double>(state.iterations());
 }
 
 // A floor, ten enemies off to the side for the seekers to weigh up, and `count` shots fanned out upward
@@ -69,8 +74,9 @@ void BM_LiveProjectiles(benchmark::State& state) {
     engine::Templates::instantiate(i % 2 ? missile : bullet, at, aim);
   }
   engine.runFrames(2);
+  const long long allocationsBefore = bench::allocations.load();
   for (auto _ : state) engine.step();
-  frameCounter(state);
+  frameCounter(state, allocationsBefore);
   state.counters["live"] = static_cast<double>(engine::Find::objectsOfType<mechshift::ProjectileMover>().size() +
                                                engine::Find::objectsOfType<mechshift::Projectile>().size());
 }
@@ -94,12 +100,13 @@ void BM_LevelOneFight(benchmark::State& state) {
   input.setKey(engine::KeyCode::K, fight);
   input.setAxis("Vertical", fight ? 0.5f : 0.0f);
   long frame = 0;
+  const long long allocationsBefore = bench::allocations.load();
   for (auto _ : state) {
     input.setKey(engine::KeyCode::H, fight && ++frame % 240 == 0);
     engine.step();
   }
+  frameCounter(state, allocationsBefore);
   input.releaseAll();
-  frameCounter(state);
   // What the fight had come to by the end: enemies still standing, and whether the form fell.
   state.counters["enemies_left"] = static_cast<double>(engine::Find::allWithTag("Enemy").size());
   state.counters["level_failed"] = mechshift::GameManager::levelFailInProgress ? 1.0 : 0.0;
