@@ -17,11 +17,16 @@ Object* Find::withTag(std::string_view tag) {
 
 std::vector<Object*> Find::allWithTag(std::string_view tag) {
   std::vector<Object*> out;
+  allWithTag(tag, out);
+  return out;
+}
+
+void Find::allWithTag(std::string_view tag, std::vector<Object*>& out) {
+  out.clear();
   visit(false, [&](Object& o) {
     if (o.compareTag(tag)) out.push_back(&o);
     return false;
   });
-  return out;
 }
 
 }  // namespace engine

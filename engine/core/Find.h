@@ -14,6 +14,8 @@ class Find {
  public:
   static Object* withTag(std::string_view tag);
   static std::vector<Object*> allWithTag(std::string_view tag);
+  // The same into a list the caller keeps (emptied first), for lookups made again and again.
+  static void allWithTag(std::string_view tag, std::vector<Object*>& out);
 
   template <class T>
   static T* objectOfType(bool includeInactive = false) {

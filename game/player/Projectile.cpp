@@ -27,7 +27,10 @@ void Projectile::refreshTargets() {
     return;
   }
   FollowSpecific = false;
-  for (engine::Object* candidate : engine::Find::allWithTag(seekTag)) enemyList.emplace_back(*candidate);
+  // One list for every seeker's lookup: they refresh one after another, and each keeps handles only.
+  static std::vector<engine::Object*> found;
+  engine::Find::allWithTag(seekTag, found);
+  for (engine::Object* candidate : found) enemyList.emplace_back(*candidate);
 }
 
 void Projectile::update() {

@@ -12,16 +12,17 @@ using mechshift::testing::EngineTest;
 
 void expectNear(glm::vec3 actual, glm::vec3 expected, float eps = 1e-3f) {
   EXPECT_TRUE(glm::all(glm::epsilonEqual(actual, expected, eps)))
-      << "(" << actual.x << ", " << actual.y << ", " << actual.z << ") vs (" << expected.x << ", " << expected.y
-      << ", " << expected.z << ")";
+      << "(" << actual.x << ", " << actual.y << ", " << actual.z << ") vs (" << expected.x << ", " << expected.y << ", "
+      << expected.z << ")";
 }
 
 TEST(TransformMathTest, EulerAnglesReadBackInRange) {
   struct Case {
     glm::vec3 in, out;
   };
-  for (const Case& c : {Case{{0, -90, 0}, {0, 270, 0}}, Case{{-30, 0, 0}, {330, 0, 0}},
-                        Case{{10, 20, 30}, {10, 20, 30}}, Case{{0, 360, 0}, {0, 0, 0}}, Case{{0, 0, -45}, {0, 0, 315}}}) {
+  for (const Case& c :
+       {Case{{0, -90, 0}, {0, 270, 0}}, Case{{-30, 0, 0}, {330, 0, 0}}, Case{{10, 20, 30}, {10, 20, 30}},
+        Case{{0, 360, 0}, {0, 0, 0}}, Case{{0, 0, -45}, {0, 0, 315}}}) {
     glm::vec3 back = Transform::toEuler(Transform::fromEuler(c.in));
     for (int i = 0; i < 3; ++i) {
       EXPECT_GE(back[i], 0.0f);
@@ -95,6 +96,9 @@ TEST_F(EngineTest, FindByTagAndTypeSeesActiveObjectsOfRunningScenes) {
 
   EXPECT_EQ(engine::Find::withTag("Player"), &player) << "the active scene comes first; inactive ones are skipped";
   EXPECT_EQ(engine::Find::allWithTag("Player"), (std::vector<engine::Object*>{&player, &kept}));
+  std::vector<engine::Object*> list{&hidden, &hidden, &hidden};
+  engine::Find::allWithTag("Player", list);
+  EXPECT_EQ(list, (std::vector<engine::Object*>{&player, &kept})) << "a kept list is emptied first";
   EXPECT_EQ(engine::Find::withTag("Nobody"), nullptr);
   EXPECT_EQ(engine::Find::objectOfType<Beacon>(), player.getComponent<Beacon>());
   EXPECT_EQ(engine::Find::objectsOfType<Beacon>(true).size(), 2u);
