@@ -207,8 +207,10 @@ template <class Each>
 void ContactTracker::endPairsOf(Collider& collider, Each each) {
   auto found = partners_.find(collider.id());
   if (found == partners_.end()) return;
-  const std::vector<std::uint32_t> partners = found->second;
-  for (std::uint32_t other : partners) {
+  // A copy: ending a pair takes it off the partner lists.
+  auto partners = idLists_.borrow();
+  partners->assign(found->second.begin(), found->second.end());
+  for (std::uint32_t other : *partners) {
     const std::int64_t slot = index_.find(keyOf(collider.id(), other));
     if (slot < 0) continue;
     end(std::uint32_t(slot));
@@ -217,10 +219,10 @@ void ContactTracker::endPairsOf(Collider& collider, Each each) {
 }
 
 void ContactTracker::forget(Collider& collider) {
-  std::vector<std::uint32_t> ended;
-  endPairsOf(collider, [&](std::uint32_t slot) { ended.push_back(slot); });
-  for (std::uint32_t slot : ended) dispatch({Phase::Exit, slot, 0});
-  for (std::uint32_t slot : ended) release(slot);
+  auto ended = idLists_.borrow();
+  endPairsOf(collider, [&](std::uint32_t slot) { ended->push_back(slot); });
+  for (std::uint32_t slot : *ended) dispatch({Phase::Exit, slot, 0});
+  for (std::uint32_t slot : *ended) release(slot);
 }
 
 void ContactTracker::drop(Collider& collider) {
@@ -228,8 +230,17 @@ void ContactTracker::drop(Collider& collider) {
 }
 
 void ContactTracker::link(std::uint32_t a, std::uint32_t b) {
-  partners_[a].push_back(b);
-  partners_[b].push_back(a);
+  partnersOf(a).push_back(b);
+  partnersOf(b).push_back(a);
+}
+
+std::vector<std::uint32_t>& ContactTracker::partnersOf(std::uint32_t id) {
+  if (auto it = partners_.find(id); it != partners_.end()) return it->second;
+  if (spareEntries_.empty()) return partners_[id];
+  auto entry = std::move(spareEntries_.back());
+  spareEntries_.pop_back();
+  entry.key() = id;  // its list is empty, with the room it had
+  return partners_.insert(std::move(entry)).position->second;
 }
 
 void ContactTracker::unlink(std::uint32_t a, std::uint32_t b) {
@@ -241,7 +252,7 @@ void ContactTracker::unlink(std::uint32_t a, std::uint32_t b) {
       *pos = list.back();
       list.pop_back();
     }
-    if (list.empty()) partners_.erase(it);
+    if (list.empty()) spareEntries_.push_back(partners_.extract(it));
   };
   drop(a, b);
   drop(b, a);

@@ -9,6 +9,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/core/Handle.h"
+#include "engine/core/ListPool.h"
 #include "engine/physics/Collision.h"
 
 namespace engine {
@@ -101,6 +102,7 @@ class ContactTracker {
   void release(std::uint32_t slot);
   void link(std::uint32_t a, std::uint32_t b);
   void unlink(std::uint32_t a, std::uint32_t b);
+  std::vector<std::uint32_t>& partnersOf(std::uint32_t id);
   template <class Each>
   void endPairsOf(Collider& collider, Each each);
   void dispatch(const Event& event);
@@ -110,6 +112,10 @@ class ContactTracker {
   std::vector<std::uint32_t> freeSlots_;
   PairIndex index_;
   std::unordered_map<std::uint32_t, std::vector<std::uint32_t>> partners_;
+  // Entries of colliders whose last pair ended, lists and all, for the next collider to touch something:
+  // shots and effects touch and go every frame.
+  std::vector<std::unordered_map<std::uint32_t, std::vector<std::uint32_t>>::node_type> spareEntries_;
+  ListPool<std::uint32_t> idLists_;  // for the lists a collider's pairs are ended from
   std::uint64_t step_ = 0;
   std::vector<Touch> touches_;
   std::vector<ContactPoint> points_;

@@ -387,9 +387,26 @@ TEST_F(CompoundTriggerTest, TestingTriggersAgainstCompoundBodiesTakesNothingFrom
   makeTank(tank, {0.0f, 0.0f, 0.0f});
   makeSensor(tank, {1.5f, 0.0f, 0.0f});
   steps(5);
+  {
+    const HeapCount count;
+    steps(30);
+    EXPECT_EQ(tank.turretLog->triggerStay, 34);
+    EXPECT_EQ(count.made(), 0);
+  }
+  // Pairs ending and beginning as the sensor goes from turret to hull and back, once the first round
+  // trip has made room (the logs' own lists included).
+  for (ContactLog* log : {tank.sensorLog, tank.hullLog, tank.turretLog}) log->triggerOthers.reserve(64);
+  auto roundTrip = [&] {
+    for (float x : {-1.5f, 1.5f}) {
+      tank.sensor->transform().setPosition({x, 0.0f, 0.0f});
+      steps(2);
+    }
+  };
+  roundTrip();
   const HeapCount count;
-  steps(30);
-  EXPECT_EQ(tank.turretLog->triggerStay, 34);
+  for (int i = 0; i < 5; ++i) roundTrip();
+  EXPECT_EQ(tank.hullLog->triggerEnter, 6);
+  EXPECT_EQ(tank.turretLog->triggerExit, 6);
   EXPECT_EQ(count.made(), 0);
 }
 
