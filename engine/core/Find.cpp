@@ -4,7 +4,10 @@
 
 namespace engine {
 
-std::vector<Scene*> Find::runningScenes() { return Engine::current().scenes().runningScenes(); }
+std::array<Scene*, 2> Find::runningScenes() {
+  SceneManager& scenes = Engine::current().scenes();
+  return {&scenes.activeScene(), &scenes.persistentScene()};
+}
 
 Object* Find::withTag(std::string_view tag) {
   Object* found = nullptr;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <string_view>
 #include <vector>
 
@@ -52,7 +53,8 @@ class Find {
       if (visitTree(object.child(i), includeInactive, visitor)) return true;
     return false;
   }
-  static std::vector<Scene*> runningScenes();
+  // The active scene and the persistent one, in that order; a pair, so that looking up makes no list.
+  static std::array<Scene*, 2> runningScenes();
 };
 
 }  // namespace engine
