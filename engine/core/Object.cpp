@@ -54,6 +54,7 @@ void Object::setActive(bool active) {
 void Object::setParent(Object* parent, bool worldPositionStays) {
   if (parent == parent_) return;
   detail::noteStructureChange();
+  ++Transform::placementEpoch_;
   transform_.touch();
   for (Object* p = parent; p; p = p->parent_)
     if (p == this) {

@@ -86,6 +86,7 @@ class Object final : public Trackable {
   void setLayer(int layer) {
     if (layer == layer_) return;
     layer_ = layer;
+    ++Transform::placementEpoch_;
     transform_.noteWatchedChange();
   }
 

@@ -29,11 +29,13 @@ class Transform {
   }
   glm::vec3 localScale() const { return localScale_; }
   void setLocalScale(glm::vec3 s) {
+    if (s != localScale_) ++placementEpoch_;
     localScale_ = s;
     touch();
   }
   // All three at once, as one change (animation poses many nodes a frame).
   void setLocalPose(glm::vec3 p, glm::quat q, glm::vec3 s) {
+    if (s != localScale_) ++placementEpoch_;
     localPosition_ = p;
     localRotation_ = glm::normalize(q);
     localScale_ = s;
@@ -85,6 +87,10 @@ class Transform {
   void watch();
   static std::uint64_t lastWatchedChange() { return watchedChange_; }
 
+  // Counts changes of any object's scale, parent or layer (poses alone do not count): what was worked out
+  // from those only, such as the shapes physics built, is still right while this count stands.
+  static std::uint64_t placementEpoch() { return placementEpoch_; }
+
   static glm::quat fromEuler(glm::vec3 degrees);
   // Each angle in [0, 360).
   static glm::vec3 toEuler(glm::quat q);
@@ -108,6 +114,7 @@ class Transform {
   glm::vec3 localScale_{1.0f};
   static inline std::uint64_t clock_ = 0;
   static inline std::uint64_t watchedChange_ = 0;
+  static inline std::uint64_t placementEpoch_ = 0;
 };
 
 }  // namespace engine

@@ -449,6 +449,7 @@ void PhysicsWorld::place(ColliderEntry& entry) {
   btTransform pose;
   if (!detail::shapePoseOf(collider, pose)) {
     entry.poseRejected = true;
+    posesRefused_ = true;
     reject(entry, "its position or rotation is not finite");
     return;
   }
@@ -649,7 +650,16 @@ void PhysicsWorld::syncTransforms() {
   bool sceneryDue = sceneryDue_ || Transform::lastWatchedChange() > sceneryLooked_;
   sceneryDue_ = false;
   sceneryLooked_ = looked;
-  visitColliders(sceneryDue, [&](ColliderEntry& entry) { checkPlacement(entry); });
+  // A collider needs a new shape, body or pair rules only after a scale, parent or layer changed, or while
+  // its pose is refused; short of those, looking at each one finds nothing to do.
+  if (sceneryDue || posesRefused_ || Transform::placementEpoch() != placementLooked_) {
+    placementLooked_ = Transform::placementEpoch();
+    posesRefused_ = false;
+    visitColliders(sceneryDue, [&](ColliderEntry& entry) {
+      checkPlacement(entry);
+      posesRefused_ = posesRefused_ || entry.poseRejected;
+    });
+  }
   flush();
   auto warmBody = [](const BodyEntry& entry) { prefetch(&entry.transform->object()); };
   visitAhead(bodies_, warmBody, [&](BodyEntry& entry) { syncBody(entry); });

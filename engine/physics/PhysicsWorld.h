@@ -167,6 +167,10 @@ class PhysicsWorld : public EngineSystem {
   bool nonSceneryStale_ = false;
   bool sceneryDue_ = false;  // scenery was placed since the last sync
   std::uint64_t sceneryLooked_ = 0;
+  // Transform::placementEpoch at the last look at every collider's placement, and whether a pose refused
+  // then (or since) is to be tried again.
+  std::uint64_t placementLooked_ = ~std::uint64_t(0);
+  bool posesRefused_ = false;
   std::array<std::uint32_t, 32> layerMatrix_;
   glm::vec3 gravity_{0.0f, kDefaultGravity, 0.0f};
   std::size_t triggerObjects_ = 0;  // triggers with collision objects of their own, in the world

@@ -282,6 +282,54 @@ TEST_F(PhysicsTest, SceneryLeftAloneForStepsStillFollowsWhatItHangsFrom) {
   }
 }
 
+TEST_F(PhysicsTest, PartsOfBodiesLeftAloneForStepsStillTakeNewScalesAndParents) {
+  // Colliders are looked at for a new shape only after a scale or parent changed somewhere; each way of
+  // changing one must still reach the shape. A panel on a cart: the ray passes 0.4 above its centre, so it
+  // is seen at full size and missed at half.
+  struct Cart {
+    engine::Object* cart;
+    engine::Object* panel;
+    glm::vec3 at;
+  };
+  auto build = [&](float x) {
+    Cart c{&make("Cart"), nullptr, {x, 0.0f, 5.0f}};
+    c.cart->transform().setPosition(c.at);
+    c.cart->addComponent<engine::Rigidbody>().setIsKinematic(true);
+    c.panel = &box("Panel", c.at);
+    c.panel->setParent(c.cart);
+    return c;
+  };
+  auto seen = [](const Cart& c) { return Physics::raycast(c.at - glm::vec3(0.0f, -0.4f, 5.0f), kForward, 10.0f); };
+  struct Case {
+    const char* what;
+    std::function<void(Cart&)> change;
+  };
+  const Case cases[] = {
+      {"panel scaled down", [](Cart& c) { c.panel->transform().setLocalScale(glm::vec3(0.5f)); }},
+      {"cart posed at half size",
+       [](Cart& c) {
+         engine::Transform& t = c.cart->transform();
+         t.setLocalPose(t.localPosition(), t.localRotation(), glm::vec3(0.5f));
+       }},
+      {"panel moved under a small holder",
+       [&](Cart& c) {
+         engine::Object& holder = make("Holder", c.cart);
+         holder.transform().setLocalScale(glm::vec3(0.5f));
+         steps(3);
+         c.panel->setParent(&holder, false);
+       }},
+  };
+  float x = 0.0f;
+  for (const Case& c : cases) {
+    Cart cart = build(x += 100.0f);
+    steps(3);
+    ASSERT_TRUE(seen(cart)) << c.what;
+    c.change(cart);
+    steps(1);
+    EXPECT_FALSE(seen(cart)) << c.what;
+  }
+}
+
 TEST_F(PhysicsTest, MeshColliderIsHitOnItsTrianglesAndHoldsBodies) {
   // A 20 x 20 ground quad at height 1, and a ramp triangle.
   engine::Object& ground = make("Ground");
