@@ -33,7 +33,8 @@ std::shared_ptr<const JsonFile> parse(const std::filesystem::path& path) {
   }
   try {
     file->value = nlohmann::json::parse(in);
-  } catch (const nlohmann::json::parse_error& e) {
+  } catch (const nlohmann::json::exception& e) {
+    // Not only syntax: a number too large for a double is refused as out of range.
     file->value = nlohmann::json(nlohmann::json::value_t::discarded);
     file->error = e.what();
   }

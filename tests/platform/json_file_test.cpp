@@ -43,7 +43,8 @@ TEST(JsonFileTest, UnreadableAndBrokenFilesSayWhich) {
     const char* text;  // null: no file
     bool opened;
   };
-  for (const Case& c : {Case{"missing", nullptr, false}, Case{"empty", "", true}, Case{"cut", R"({"a": [1,)", true}}) {
+  for (const Case& c : {Case{"missing", nullptr, false}, Case{"empty", "", true}, Case{"cut", R"({"a": [1,)", true},
+                        Case{"number overflow", R"({"a": -2E222222})", true}}) {
     const auto file = dir / c.name;
     if (c.text) write(file, c.text);
     const auto read = engine::JsonFile::read(file);
