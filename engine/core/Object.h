@@ -159,6 +159,13 @@ class Object final : public Trackable {
     }
     return nullptr;
   }
+  // Each component not destroyed, in the order they were added: one walk where several lookups would
+  // each test every component's type.
+  template <class F>
+  void forEachComponent(F&& visit) const {
+    for (auto& c : components_)
+      if (!c->destroyed_) visit(*c);
+  }
   std::size_t componentCount() const { return components_.size(); }
   // Whether any component here has one of the detail::StepBits (physics callbacks, for one).
   bool hasComponentWith(std::uint8_t bits) const { return componentBits_ & bits; }

@@ -65,11 +65,14 @@ glm::vec3 Transform::inverseTransformPoint(glm::vec3 world) const {
           safeDivide(unrotated.z, localScale_.z)};
 }
 
+glm::mat4 Transform::localMatrix() const {
+  return glm::translate(glm::mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
+         glm::scale(glm::mat4(1.0f), localScale_);
+}
+
 glm::mat4 Transform::localToWorld() const {
-  glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
-                    glm::scale(glm::mat4(1.0f), localScale_);
   const Transform* parent = parentTransform();
-  return parent ? parent->localToWorld() * local : local;
+  return parent ? parent->localToWorld() * localMatrix() : localMatrix();
 }
 
 void Transform::translate(glm::vec3 delta, Space space) {

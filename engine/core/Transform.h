@@ -64,6 +64,8 @@ class Transform {
   glm::vec3 transformDirection(glm::vec3 local) const { return rotation() * local; }
   glm::vec3 inverseTransformDirection(glm::vec3 world) const { return glm::inverse(rotation()) * world; }
   glm::mat4 localToWorld() const;
+  // Position, rotation and scale relative to the parent: localToWorld() is the parent's times this.
+  glm::mat4 localMatrix() const;
 
   void translate(glm::vec3 delta, Space space = Space::Self);
   void rotate(glm::vec3 eulerDegrees, Space space = Space::Self);

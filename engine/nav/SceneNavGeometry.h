@@ -4,7 +4,6 @@
 
 namespace engine {
 
-class Object;
 class Scene;
 
 // Gathers the static geometry of a scene: the colliders of its active objects, except triggers and
@@ -13,9 +12,6 @@ class Scene;
 class SceneNavGeometry {
  public:
   static NavMeshGeometry collect(const Scene& scene);
-
- private:
-  static void collectObject(const Object& object, int area, NavMeshGeometry& out);
 };
 
 }  // namespace engine

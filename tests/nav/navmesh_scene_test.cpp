@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <cstring>
 #include <limits>
 
 #include "engine/core/Engine.h"
@@ -6,6 +8,7 @@
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/nav/NavMeshModifier.h"
 #include "engine/nav/NavigationSystem.h"
+#include "engine/nav/SceneNavGeometry.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/MeshCollider.h"
@@ -152,6 +155,56 @@ TEST_F(NavSceneTest, AgentsOfAPersistentObjectFindTheNewMeshAfterALoad) {
   ASSERT_TRUE(edge);
   EXPECT_NEAR(edge->position.x, -14.5f, 0.35f);  // about an agent radius in from the side
   EXPECT_LT(glm::distance(agent.transform().position(), edge->position), 0.05f);
+}
+
+TEST_F(NavSceneTest, NestedObjectsGiveTheGeometryOfTheirWorldMatrices) {
+  // A mirrored, scaled and turned yard with a shed, a barrel on it and a crate under a rigid body that
+  // was added after the crate's collider.
+  engine::Object& yard = make("yard");
+  yard.transform().setLocalPose({3.5f, 0.25f, -7}, glm::angleAxis(0.7f, glm::normalize(glm::vec3(0.2f, 1, 0))),
+                                {2, 1, -1.5f});
+  auto& lawn = yard.addComponent<engine::BoxCollider>();
+  lawn.setSize({20, 0.5f, 20});
+  engine::Object& shed = make("shed", &yard);
+  shed.transform().setLocalPose({-4, 1, 2}, glm::angleAxis(-1.1f, glm::vec3(0, 1, 0)), {1, 1.5f, 1});
+  auto& walls = shed.addComponent<engine::BoxCollider>();
+  walls.setCenter({0, 0.5f, 0});
+  walls.setSize({3, 2, 4});
+  engine::Object& barrel = make("barrel", &shed);
+  barrel.transform().setLocalPose({0.5f, 2, 0}, glm::angleAxis(0.3f, glm::vec3(1, 0, 0)), {0.5f, 0.5f, 0.5f});
+  auto& staves = barrel.addComponent<engine::CapsuleCollider>();
+  staves.setRadius(0.6f);
+  auto& lid = barrel.addComponent<engine::SphereCollider>();
+  lid.setRadius(0.4f);
+  engine::Object& ramp = make("ramp", &shed);
+  ramp.transform().setLocalPosition({2, 0, -1});
+  auto& slope = ramp.addComponent<engine::MeshCollider>();
+  slope.setMesh({{0, 0, 0}, {2, 1, 0}, {2, 1, 2}, {0, 0, 2}}, {0, 1, 2, 0, 2, 3});
+  engine::Object& crate = make("crate", &yard);
+  crate.addComponent<engine::BoxCollider>().setSize({1, 1, 1});
+  crate.addComponent<engine::Rigidbody>().setIsKinematic(true);
+
+  engine::NavMeshGeometry expected;
+  const int ground = engine::NavMeshGeometry::kWalkableArea;
+  expected.addBox(yard.transform().localToWorld(), lawn.center(), lawn.size(), ground);
+  expected.addBox(shed.transform().localToWorld(), walls.center(), walls.size(), ground);
+  const glm::mat4 barrelToWorld = barrel.transform().localToWorld();
+  expected.addBox(barrelToWorld, staves.center(), {1.2f, 2.0f, 1.2f}, ground);
+  const float lidRadius =
+      0.4f * std::max({glm::length(glm::vec3(barrelToWorld[0])), glm::length(glm::vec3(barrelToWorld[1])),
+                       glm::length(glm::vec3(barrelToWorld[2]))});
+  expected.addBox(glm::mat4(1.0f), glm::vec3(barrelToWorld * glm::vec4(lid.center(), 1.0f)), glm::vec3(2 * lidRadius),
+                  ground);
+  expected.addTriangles(ramp.transform().localToWorld(), slope.vertices(), slope.indices(), ground);
+
+  const engine::NavMeshGeometry got = engine::SceneNavGeometry::collect(scene());
+  ASSERT_EQ(got.vertices().size(), expected.vertices().size());
+  EXPECT_EQ(std::memcmp(got.vertices().data(), expected.vertices().data(), got.vertices().size() * sizeof(float)), 0)
+      << "same bits, zeros' signs included";
+  EXPECT_EQ(got.indices(), expected.indices());
+  EXPECT_EQ(got.areas(), expected.areas());
+  EXPECT_EQ(got.solids().size(), expected.solids().size());
+  EXPECT_EQ(got.hash(), expected.hash());
 }
 
 }  // namespace
