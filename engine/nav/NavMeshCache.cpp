@@ -156,8 +156,12 @@ std::shared_ptr<NavMeshData> NavMeshCache::deserialize(std::span<const std::uint
   return payload ? readPayload(*payload, settings, problem) : nullptr;
 }
 
-std::shared_ptr<NavMeshData> NavMeshCache::readPayload(std::span<const std::uint8_t> payload,
-                                                       const NavMeshBuildSettings& settings, const char** problem) {
+namespace {
+
+// The mesh in `payload`. With `file` (the bytes `payload` lies in), the mesh keeps that buffer and Detour
+// works on the tiles where they are; without, each tile is copied out.
+std::shared_ptr<NavMeshData> readTiles(std::span<const std::uint8_t> payload, std::vector<std::uint8_t>* file,
+                                       const NavMeshBuildSettings& settings, const char** problem) {
   auto refuse = [&](const char* why) {
     if (problem) *problem = why;
     return std::shared_ptr<NavMeshData>();
@@ -187,22 +191,34 @@ std::shared_ptr<NavMeshData> NavMeshCache::readPayload(std::span<const std::uint
   }
   // Owned from here on, so that every refusal below frees it and the tiles it took.
   auto data = std::make_shared<NavMeshData>(mesh, settings, boundsMin, boundsMax);
+  const std::uint8_t* origin = file ? file->data() : nullptr;
+  std::uint8_t* kept = file ? data->keepTileBytes(std::move(*file)) : nullptr;
   for (std::uint32_t i = 0; i < count; ++i) {
     std::uint32_t size = 0;
     if (!in.get(size)) return refuse("truncated");
     const std::uint8_t* tile = in.take(size);
     if (!tile) return refuse("truncated");
     if (!tileIsSound(tile, size)) return refuse("a tile is malformed");
-    auto* copy = static_cast<unsigned char*>(dtAlloc(size, DT_ALLOC_PERM));
-    if (!copy) return refuse("out of memory");
-    std::memcpy(copy, tile, size);
-    if (dtStatusFailed(mesh->addTile(copy, static_cast<int>(size), DT_TILE_FREE_DATA, 0, nullptr))) {
-      dtFree(copy);
+    // Detour reads the tile's header and arrays in place, so it must lie as its own allocation would.
+    const bool inPlace = kept && reinterpret_cast<std::uintptr_t>(tile) % alignof(dtMeshHeader) == 0;
+    auto* at = inPlace ? kept + (tile - origin) : static_cast<unsigned char*>(dtAlloc(size, DT_ALLOC_PERM));
+    if (!at) return refuse("out of memory");
+    if (!inPlace) std::memcpy(at, tile, size);
+    const int flags = inPlace ? 0 : DT_TILE_FREE_DATA;
+    if (dtStatusFailed(mesh->addTile(at, static_cast<int>(size), flags, 0, nullptr))) {
+      if (!inPlace) dtFree(at);
       return refuse("a tile was refused");
     }
   }
   if (!in.atEnd()) return refuse("trailing bytes");
   return data;
+}
+
+}  // namespace
+
+std::shared_ptr<NavMeshData> NavMeshCache::readPayload(std::span<const std::uint8_t> payload,
+                                                       const NavMeshBuildSettings& settings, const char** problem) {
+  return readTiles(payload, nullptr, settings, problem);
 }
 
 std::shared_ptr<NavMeshData> NavMeshCache::load(std::uint64_t key, const NavMeshBuildSettings& settings) const {
@@ -214,7 +230,8 @@ std::shared_ptr<NavMeshData> NavMeshCache::load(std::uint64_t key, const NavMesh
     return nullptr;
   }
   const char* why = "";
-  std::shared_ptr<NavMeshData> mesh = deserialize(*bytes, key, settings, &why);
+  const std::optional<std::span<const std::uint8_t>> payload = CacheFile::unwrap(kind(), key, *bytes, &why);
+  std::shared_ptr<NavMeshData> mesh = payload ? readTiles(*payload, &*bytes, settings, &why) : nullptr;
   if (mesh)
     Log::debug("Navigation: cached mesh " + name + " loaded");
   else

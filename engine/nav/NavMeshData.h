@@ -65,6 +65,13 @@ class NavMeshData {
 
   static dtQueryFilter makeFilter(int areaMask);
 
+  // Keeps `bytes` as long as the mesh, for tiles added to it in place (Detour links them where they lie);
+  // the same buffer, moved.
+  std::uint8_t* keepTileBytes(std::vector<std::uint8_t> bytes) {
+    tileBytes_ = std::move(bytes);
+    return tileBytes_.data();
+  }
+
  private:
   struct MeshDeleter {
     void operator()(dtNavMesh* mesh) const;
@@ -73,6 +80,7 @@ class NavMeshData {
     void operator()(dtNavMeshQuery* query) const;
   };
 
+  std::vector<std::uint8_t> tileBytes_;  // before the mesh, so that it outlives the tiles in it
   std::unique_ptr<dtNavMesh, MeshDeleter> mesh_;
   std::unique_ptr<dtNavMeshQuery, QueryDeleter> query_;
   NavMeshBuildSettings settings_;
