@@ -1,5 +1,7 @@
 #include "engine/physics/LayeredBroadphase.h"
 
+#include <new>
+
 #include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 
 namespace engine::detail {
@@ -16,10 +18,17 @@ struct LayeredBroadphase::Tree {
   }
 };
 
-struct LayeredBroadphase::Proxy : btBroadphaseProxy {
+// Two cache lines: Bullet's part, then what each step's refiling reads. The leaf's box is kept here too:
+// every step asks each moving object whether it still fits, and with thousands of them the leaves are one
+// more cache line each away.
+struct alignas(64) LayeredBroadphase::Proxy : btBroadphaseProxy {
   using btBroadphaseProxy::btBroadphaseProxy;
+  static void* operator new(std::size_t size) { return ::operator new(size, std::align_val_t(alignof(Proxy))); }
+  static void operator delete(void* proxy) { ::operator delete(proxy, std::align_val_t(alignof(Proxy))); }
+
   Tree* tree = nullptr;
   btDbvtNode* leaf = nullptr;
+  btDbvtVolume filed;
 };
 
 namespace {
@@ -52,7 +61,7 @@ LayeredBroadphase::LayeredBroadphase() = default;
 LayeredBroadphase::~LayeredBroadphase() = default;
 
 bool LayeredBroadphase::filedBoxesOverlap(const btBroadphaseProxy& a, const btBroadphaseProxy& b) {
-  return Intersect(static_cast<const Proxy&>(a).leaf->volume, static_cast<const Proxy&>(b).leaf->volume);
+  return Intersect(static_cast<const Proxy&>(a).filed, static_cast<const Proxy&>(b).filed);
 }
 
 LayeredBroadphase::Tree& LayeredBroadphase::treeFor(int group) {
@@ -66,6 +75,7 @@ LayeredBroadphase::Tree& LayeredBroadphase::treeFor(int group) {
 btBroadphaseProxy* LayeredBroadphase::createProxy(const btVector3& aabbMin, const btVector3& aabbMax, int,
                                                   void* userPtr, int collisionFilterGroup, int collisionFilterMask,
                                                   btDispatcher*) {
+  static_assert(sizeof(btBroadphaseProxy) <= 64 && sizeof(Proxy) == 128);
   auto* proxy = new Proxy(aabbMin, aabbMax, userPtr, collisionFilterGroup, collisionFilterMask);
   proxy->m_uniqueId = ++nextId_;
   Tree& tree = treeFor(collisionFilterGroup);
@@ -73,7 +83,8 @@ btBroadphaseProxy* LayeredBroadphase::createProxy(const btVector3& aabbMin, cons
   ++tree.proxies;
   tree.changed = true;
   proxy->tree = &tree;
-  proxy->leaf = tree.tree.insert(btDbvtVolume::FromMM(aabbMin, aabbMax), proxy);
+  proxy->filed = btDbvtVolume::FromMM(aabbMin, aabbMax);
+  proxy->leaf = tree.tree.insert(proxy->filed, proxy);
   collide(*proxy);
   return proxy;
 }
@@ -93,7 +104,10 @@ void LayeredBroadphase::setAabb(btBroadphaseProxy* base, const btVector3& aabbMi
   btDbvt& tree = proxy->tree->tree;
   btDbvtVolume box = btDbvtVolume::FromMM(aabbMin, aabbMax);
   bool refiled = true;
-  if (Intersect(proxy->leaf->volume, box)) {
+  if (proxy->filed.Contain(box)) {
+    // Still inside the box it is filed under: the tree is not looked at.
+    refiled = false;
+  } else if (Intersect(proxy->filed, box)) {
     // Moved: grown ahead in the direction of travel, refiled only once it leaves that box.
     const btVector3 delta = aabbMin - proxy->m_aabbMin;
     btVector3 ahead = (proxy->m_aabbMax - proxy->m_aabbMin) / 2 * prediction_;
@@ -107,6 +121,7 @@ void LayeredBroadphase::setAabb(btBroadphaseProxy* base, const btVector3& aabbMi
   proxy->m_aabbMin = aabbMin;
   proxy->m_aabbMax = aabbMax;
   if (!refiled) return;
+  proxy->filed = proxy->leaf->volume;
   proxy->tree->changed = true;
   collide(*proxy);
 }
@@ -122,7 +137,7 @@ void LayeredBroadphase::collide(Proxy& proxy) {
   collector.pairs = &pairs_;
   collector.self = &proxy;
   for (auto& tree : trees_)
-    if (tree->mayMeet(proxy)) tree->tree.collideTVNoStackAlloc(tree->tree.m_root, proxy.leaf->volume, pairStack_, collector);
+    if (tree->mayMeet(proxy)) tree->tree.collideTVNoStackAlloc(tree->tree.m_root, proxy.filed, pairStack_, collector);
 }
 
 void LayeredBroadphase::rayTest(const btVector3& rayFrom, const btVector3& rayTo, btBroadphaseRayCallback& rayCallback,
