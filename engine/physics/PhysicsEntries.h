@@ -97,6 +97,10 @@ struct BodyEntry {
   bool inWorld = false;
   bool poseRejected = false;
   bool poseWarned = false;
+  // As of the last rebuild: the Rigidbody's setting, and whether some solid hangs from another object than
+  // the body's own (only those can move in the body's shape). Bodies are rebuilt before they are synced.
+  bool kinematic = false;
+  bool solidsElsewhere = false;
   Rigidbody* rigidbody = nullptr;
 
   // Then what every contact of a step reads.

@@ -214,8 +214,6 @@ void PhysicsWorld::physicsStep(float step) {
   stepping_ = true;
   syncTransforms();
   stepping_ = false;
-  for (auto& body : bodies_)
-    if (body->inWorld) body->preStepVelocity = toGlm(body->body->getLinearVelocity());
   // One step of exactly `step`: the engine already runs a fixed-step loop, so Bullet must not add its own.
   bullet_->world.stepSimulation(step, 0);
   writeBack();
@@ -283,8 +281,8 @@ void PhysicsWorld::addCollider(Collider& collider) {
   collider.entry_ = entry.get();
   collider.world_ = this;
   colliders_.push_back(std::move(entry));
-  scenery_.push_back(false);
-  nonSceneryStale_ = true;
+  nonScenery_.append(true);
+  ownObjects_.append(false);
   structureDirty_ = true;
 }
 
@@ -297,9 +295,8 @@ void PhysicsWorld::removeCollider(Collider& collider, bool notify) {
   colliders_[index] = std::move(colliders_.back());
   colliders_[index]->index = index;
   colliders_.pop_back();
-  scenery_[index] = scenery_.back();
-  scenery_.pop_back();
-  nonSceneryStale_ = true;
+  nonScenery_.moveLastTo(index);
+  ownObjects_.moveLastTo(index);
   collider.entry_ = nullptr;
   collider.world_ = nullptr;
   // The world is consistent again before anyone hears about it.
@@ -345,6 +342,7 @@ void PhysicsWorld::addBody(Rigidbody& rigidbody) {
   rigidbody.entry_ = entry.get();
   rigidbody.world_ = this;
   bodies_.push_back(std::move(entry));
+  simulated_.append(false);
   structureDirty_ = true;
   // Colliders already below it now belong to it.
   for (Collider* collider : rigidbody.object().getComponentsInChildren<Collider>())
@@ -365,6 +363,7 @@ void PhysicsWorld::removeBody(Rigidbody& rigidbody) {
   for (ColliderEntry* trigger : entry->triggers) {
     if (trigger->object) bullet_->world.removeCollisionObject(trigger->object.get());
     trigger->object.reset();
+    markScenery(*trigger, false);
     trigger->body = nullptr;
     markPlacement(*trigger);
   }
@@ -372,6 +371,7 @@ void PhysicsWorld::removeBody(Rigidbody& rigidbody) {
   bodies_[index] = std::move(bodies_.back());
   bodies_[index]->index = index;
   bodies_.pop_back();
+  simulated_.moveLastTo(index);
   rigidbody.entry_ = nullptr;
   rigidbody.world_ = nullptr;
 }
@@ -490,20 +490,20 @@ void PhysicsWorld::place(ColliderEntry& entry) {
   bullet_->world.addCollisionObject(object.get(), filter.group, filter.mask);
   if (collider.isTrigger()) ++triggerObjects_;
   entry.object = std::move(object);
+  markScenery(entry, !kinematic);
   if (!kinematic) {
-    markScenery(entry, true);
     sceneryDue_ = true;
     collider.transform().watch();
   }
 }
 
 void PhysicsWorld::unplace(ColliderEntry& entry) {
-  markScenery(entry, false);
   if (entry.object) {
     if (entry.object->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE) --triggerObjects_;
     bullet_->world.removeCollisionObject(entry.object.get());
     entry.object.reset();
   }
+  markScenery(entry, false);
   if (BodyEntry* body = entry.body) {
     if (std::find(body->solids.begin(), body->solids.end(), &entry) != body->solids.end()) {
       // The body's shape points at this collider's: it leaves the world before that shape can go.
@@ -520,6 +520,7 @@ void PhysicsWorld::unplace(ColliderEntry& entry) {
 void PhysicsWorld::takeOutOfWorld(BodyEntry& body) {
   if (body.inWorld) bullet_->world.removeRigidBody(body.body.get());
   body.inWorld = false;
+  simulated_.set(body.index, false);
   body.sole = nullptr;
   body.dirty = true;
   structureDirty_ = true;
@@ -558,6 +559,9 @@ void PhysicsWorld::rebuild(BodyEntry& entry) {
     shape = compound.get();
   }
   body.setCollisionShape(shape);
+  entry.solidsElsewhere = std::any_of(entry.solids.begin(), entry.solids.end(), [&](const ColliderEntry* solid) {
+    return solid->owner != &rigidbody.object();
+  });
   entry.compound = std::move(compound);
   entry.sole = !entry.compound && !entry.solids.empty() ? entry.solids.front() : nullptr;
   body.setCenterOfMassTransform(pose);
@@ -567,6 +571,7 @@ void PhysicsWorld::rebuild(BodyEntry& entry) {
   Filter filter = filterOf(body);
   bullet_->world.addRigidBody(&body, filter.group, filter.mask);
   entry.inWorld = true;
+  simulated_.set(entry.index, !entry.kinematic);
 }
 
 void PhysicsWorld::applyBodyType(BodyEntry& entry) {
@@ -574,7 +579,8 @@ void PhysicsWorld::applyBodyType(BodyEntry& entry) {
   int flags =
       body.getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
   flags |= btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
-  if (entry.rigidbody->isKinematic_) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+  entry.kinematic = entry.rigidbody->isKinematic_;
+  if (entry.kinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
   body.setCollisionFlags(flags);
   body.setFlags(body.getFlags() | BT_DISABLE_WORLD_GRAVITY);
   if (entry.rigidbody->isKinematic_) {
@@ -655,41 +661,39 @@ void PhysicsWorld::syncTransforms() {
   if (sceneryDue || posesRefused_ || Transform::placementEpoch() != placementLooked_) {
     placementLooked_ = Transform::placementEpoch();
     posesRefused_ = false;
-    visitColliders(sceneryDue, [&](ColliderEntry& entry) {
+    visitColliders(sceneryDue, nonScenery_, [&](ColliderEntry& entry) {
       checkPlacement(entry);
       posesRefused_ = posesRefused_ || entry.poseRejected;
     });
   }
   flush();
-  auto warmBody = [](const BodyEntry& entry) { prefetch(&entry.transform->object()); };
+  auto warmBody = [](const BodyEntry& entry) {
+    prefetch(&entry.transform->object());
+    prefetch(&entry.body->getLinearVelocity());
+  };
   visitAhead(bodies_, warmBody, [&](BodyEntry& entry) { syncBody(entry); });
   sceneryDue = sceneryDue || sceneryDue_ || Transform::lastWatchedChange() > looked;
-  visitColliders(sceneryDue, [&](ColliderEntry& entry) { syncOwnObject(entry); });
+  visitColliders(sceneryDue, ownObjects_, [&](ColliderEntry& entry) { syncOwnObject(entry); });
   if (materialsChanged) refreshSurfaces();
   syncedFrame_ = Time::frameCount();
 }
 
 template <class Visit>
-void PhysicsWorld::visitColliders(bool withScenery, Visit visit) {
+void PhysicsWorld::visitColliders(bool withScenery, detail::IndexSubset& others, Visit visit) {
   auto warm = [](const ColliderEntry& entry) { prefetch(entry.owner); };
   if (withScenery) {
     visitAhead(colliders_, warm, visit);
     return;
   }
-  if (nonSceneryStale_) {
-    nonScenery_.clear();
-    for (std::size_t i = 0; i < scenery_.size(); ++i)
-      if (!scenery_[i]) nonScenery_.push_back(static_cast<std::uint32_t>(i));
-    nonSceneryStale_ = false;
-  }
-  auto item = [&](std::size_t i) -> ColliderEntry& { return *colliders_[nonScenery_[i]]; };
-  visitAhead(nonScenery_.size(), item, warm, visit);
+  const std::vector<std::uint32_t>& places = others.members();
+  auto item = [&](std::size_t i) -> ColliderEntry& { return *colliders_[places[i]]; };
+  visitAhead(places.size(), item, warm, visit);
 }
 
 void PhysicsWorld::markScenery(ColliderEntry& entry, bool scenery) {
-  if (scenery_[entry.index] == scenery) return;
-  scenery_[entry.index] = scenery;
-  nonSceneryStale_ = true;
+  nonScenery_.set(entry.index, !scenery);
+  // The parts of bodies have no poses of their own to sync.
+  ownObjects_.set(entry.index, !scenery && entry.object);
 }
 
 void PhysicsWorld::checkPlacement(ColliderEntry& entry) {
@@ -735,11 +739,17 @@ void PhysicsWorld::refreshSurfaces() {
 void PhysicsWorld::syncBody(BodyEntry& entry) {
   Rigidbody& rigidbody = *entry.rigidbody;
   Transform& transform = *entry.transform;
+  // Contacts of the step report the velocities bodies went in with; taken here, while the entry is at hand.
+  auto keepVelocity = [&] {
+    if (stepping_ && entry.inWorld) entry.preStepVelocity = toGlm(entry.body->getLinearVelocity());
+  };
   if (!entry.inWorld) {
     btTransform pose;
     if (entry.poseRejected && detail::poseOf(transform, pose)) rebuild(entry);
+    keepVelocity();
     return;
   }
+  keepVelocity();
   btRigidBody& body = *entry.body;
   if (entry.targetPosition) transform.setPosition(*entry.targetPosition);
   if (entry.targetRotation) transform.setRotation(*entry.targetRotation);
@@ -763,14 +773,14 @@ void PhysicsWorld::syncBody(BodyEntry& entry) {
   if (!(pose == entry.written)) {
     // Kinematic bodies get their velocity from this move; dynamic ones are teleported.
     body.setWorldTransform(pose);
-    if (!rigidbody.isKinematic_) {
+    if (!entry.kinematic) {
       body.setInterpolationWorldTransform(pose);
       body.activate(true);
     }
     refile(body);
     entry.written = pose;
   }
-  if (entry.compound) {
+  if (entry.solidsElsewhere) {
     bool changed = false;
     btTransform inverse = pose.inverse();
     for (std::size_t i = 0; i < entry.solids.size(); ++i) {
@@ -795,7 +805,7 @@ void PhysicsWorld::refile(btCollisionObject& object) {
 }
 
 bool PhysicsWorld::compoundChildMoved(const BodyEntry& entry) const {
-  if (!entry.compound) return false;
+  if (!entry.solidsElsewhere) return false;
   const Object& own = entry.transform->object();
   for (const ColliderEntry* solid : entry.solids)
     if (solid->owner != &own && solid->owner->transform().changedSince(entry.seen)) return true;
@@ -836,16 +846,15 @@ void PhysicsWorld::syncOwnObject(ColliderEntry& entry) {
 }
 
 void PhysicsWorld::writeBack() {
-  auto warm = [](const BodyEntry& entry) {
-    if (!entry.inWorld) return;
-    prefetch(entry.rigidbody);
-    prefetch(entry.body.get(), 4);
-  };
-  visitAhead<4>(bodies_, warm, [&](BodyEntry& entry) { writeBack(entry); });
+  // Kinematic bodies (a level's enemies) are not looked at: the step moved none of them.
+  const std::vector<std::uint32_t>& places = simulated_.members();
+  auto item = [&](std::size_t i) -> BodyEntry& { return *bodies_[places[i]]; };
+  auto warm = [](const BodyEntry& entry) { prefetch(entry.body.get(), 4); };
+  visitAhead<4>(places.size(), item, warm, [&](BodyEntry& entry) { writeBack(entry); });
 }
 
 void PhysicsWorld::writeBack(BodyEntry& entry) {
-  if (!entry.inWorld || entry.rigidbody->isKinematic_ || !entry.body->isActive()) return;
+  if (!entry.body->isActive()) return;
   const btTransform& pose = entry.body->getWorldTransform();
   glm::vec3 position = toGlm(pose.getOrigin());
   glm::quat rotation = toGlm(pose.getRotation());

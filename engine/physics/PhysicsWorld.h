@@ -9,6 +9,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/core/EngineSystem.h"
+#include "engine/physics/IndexSubset.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/RaycastHit.h"
 
@@ -120,9 +121,9 @@ class PhysicsWorld : public EngineSystem {
   void applyMotionSettings(detail::BodyEntry& body);
   detail::BodyEntry* ownerOf(const Collider& collider) const;
 
-  // Every collider in order, or all but the static scenery.
+  // Every collider in order, or only those in `others` (which holds no scenery).
   template <class Visit>
-  void visitColliders(bool withScenery, Visit visit);
+  void visitColliders(bool withScenery, detail::IndexSubset& others, Visit visit);
   void markScenery(detail::ColliderEntry& entry, bool scenery);
   // Placement, shape scale and layer of a collider, ahead of any pose.
   void checkPlacement(detail::ColliderEntry& entry);
@@ -161,10 +162,12 @@ class PhysicsWorld : public EngineSystem {
   std::vector<std::unique_ptr<detail::ColliderEntry>> colliders_;
   std::vector<std::unique_ptr<detail::BodyEntry>> bodies_;
   std::vector<detail::ColliderEntry*> touchedMaterials_;
-  // By place in `colliders_`: static scenery, left alone by the syncs while nothing it hangs from changes.
-  std::vector<std::uint8_t> scenery_;
-  std::vector<std::uint32_t> nonScenery_;  // places of the other colliders, in order
-  bool nonSceneryStale_ = false;
+  // Places in `colliders_` of all but the static scenery, which the syncs leave alone while nothing it
+  // hangs from changes.
+  detail::IndexSubset nonScenery_;
+  detail::IndexSubset ownObjects_;  // of those, the ones with collision objects of their own
+  // Places in `bodies_` of the simulated bodies in the world: the only ones whose poses a step moves.
+  detail::IndexSubset simulated_;
   bool sceneryDue_ = false;  // scenery was placed since the last sync
   std::uint64_t sceneryLooked_ = 0;
   // Transform::placementEpoch at the last look at every collider's placement, and whether a pose refused
