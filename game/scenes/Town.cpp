@@ -232,6 +232,32 @@ void Clearance::forCells(Cells& cells, glm::vec2 lo, glm::vec2 hi, Visit&& visit
     for (int z = z0; z <= z1; ++z) visit(cells[static_cast<std::size_t>(x * kCellsPerSide + z)]);
 }
 
+std::pair<int, int> Clearance::stepsWithin(const Segment& s, glm::vec2 centre, glm::vec2 reach) {
+  // Where the leg runs through the box, as a share of its length, for each axis in turn. The box is
+  // grown by more than the rounding of a checked point, and the run by a step at either end, so every
+  // point left out lies clearly outside.
+  constexpr float kSlack = 0.01f;
+  if (!std::isfinite(s.a.x) || !std::isfinite(s.a.y) || !std::isfinite(s.b.x) || !std::isfinite(s.b.y))
+    return {0, s.steps};
+  float from = 0.0f, to = 1.0f;
+  for (int k = 0; k < 2; ++k) {
+    const float lo = centre[k] - reach[k] - kSlack, hi = centre[k] + reach[k] + kSlack;
+    const float d = s.b[k] - s.a[k];
+    if (std::abs(d) < kSlack) {
+      if (std::max(s.a[k], s.b[k]) < lo || std::min(s.a[k], s.b[k]) > hi) return {1, 0};
+      continue;
+    }
+    float t0 = (lo - s.a[k]) / d, t1 = (hi - s.a[k]) / d;
+    if (t0 > t1) std::swap(t0, t1);
+    from = std::max(from, t0);
+    to = std::min(to, t1);
+  }
+  if (from > to) return {1, 0};
+  const float steps = static_cast<float>(s.steps);
+  return {std::max(0, static_cast<int>(std::floor(from * steps)) - 1),
+          std::min(s.steps, static_cast<int>(std::ceil(to * steps)) + 1)};
+}
+
 void Clearance::addDisc(glm::vec2 centre, float radius) {
   const int index = static_cast<int>(discs_.size());
   discs_.emplace_back(centre, radius);
@@ -273,7 +299,8 @@ bool Clearance::blocks(glm::vec2 centre, glm::vec2 half, float margin) const {
     for (int index : cell.segments) {
       const Segment& s = segments_[static_cast<std::size_t>(index)];
       if (distanceToBox(s.boundsCentre, centre, half + s.boundsHalf) >= margin + kRounding) continue;
-      for (int i = 0; i <= s.steps; ++i)
+      const auto [first, last] = stepsWithin(s, centre, half + margin);
+      for (int i = first; i <= last; ++i)
         if (distanceToBox(glm::mix(s.a, s.b, static_cast<float>(i) / static_cast<float>(s.steps)), centre, half) <
             margin) {
           blocked = true;

@@ -42,6 +42,9 @@ class Clearance {
   // The grid's cells in one direction, as a range clamped to the grid (ground beyond it shares the edge
   // cells).
   static std::pair<int, int> cellRange(float lo, float hi);
+  // The first and last of a leg's checked points that may lie within `reach` of `centre` on both axes
+  // (first > last: none). The others cannot block a footprint of that centre.
+  static std::pair<int, int> stepsWithin(const Segment& s, glm::vec2 centre, glm::vec2 reach);
   // Calls `visit` with each cell a box spans; `Cells` is the grid, const or not.
   template <typename Cells, typename Visit>
   static void forCells(Cells& cells, glm::vec2 lo, glm::vec2 hi, Visit&& visit);

@@ -74,4 +74,46 @@ TEST(TownClearance, DiscsBlockFootprintsWithinTheirRadiusAndMargin) {
   EXPECT_GT(free, 100);
 }
 
+// A leg is checked at points a unit apart; a footprint is blocked exactly when one of those points comes
+// within the margin, also when it stands right at the margin, beyond an end of the leg, or along a leg
+// that runs straight along an axis or has almost no length.
+TEST(TownClearance, ALegBlocksExactlyWhereOneOfItsCheckedPointsComesWithinTheMargin) {
+  const std::pair<glm::vec2, glm::vec2> legs[] = {{{-150.3f, 12.7f}, {140.9f, -33.1f}},
+                                                  {{5, -80}, {5, 95.5f}},
+                                                  {{-60, 40}, {70, 40}},
+                                                  {{12, 12}, {12.004f, 12}},
+                                                  {{30, -7}, {-41.5f, 66.25f}}};
+  const float margin = 6.0f;
+  const glm::vec2 half(3.5f, 1.25f);
+  int blocked = 0, checked = 0;
+  for (const auto& [a, b] : legs) {
+    Clearance clearance;
+    clearance.addSegment(a, b);
+    const int steps = std::max(1, static_cast<int>(std::ceil(glm::length(b - a))));
+    auto nearest = [&](glm::vec2 centre) {
+      float best = INFINITY;
+      for (int i = 0; i <= steps; ++i)
+        best = std::min(best,
+                        distanceToBox(glm::mix(a, b, static_cast<float>(i) / static_cast<float>(steps)), centre, half));
+      return best;
+    };
+    // Footprints on a line across the leg's middle and around its ends, pushed to just inside and just
+    // outside the margin.
+    for (float along : {-0.1f, 0.0f, 0.37f, 0.5f, 0.93f, 1.0f, 1.08f})
+      for (float side : {-1.0f, 1.0f}) {
+        const glm::vec2 dir = glm::length(b - a) > 0.0f ? glm::normalize(b - a) : glm::vec2(1, 0);
+        const glm::vec2 across(-dir.y, dir.x);
+        for (float out = 0.0f; out < 14.0f; out += 0.05f) {
+          const glm::vec2 centre = glm::mix(a, b, along) + side * out * across;
+          const bool expected = nearest(centre) < margin;
+          EXPECT_EQ(clearance.blocks(centre, half, margin), expected) << centre.x << ", " << centre.y;
+          blocked += expected;
+          ++checked;
+        }
+      }
+  }
+  EXPECT_GT(blocked, 500);
+  EXPECT_GT(checked - blocked, 500);
+}
+
 }  // namespace
