@@ -25,7 +25,9 @@ int NavMeshGeometry::addVertex(glm::vec3 v) {
     boundsMin_ = glm::min(boundsMin_, v);
     boundsMax_ = glm::max(boundsMax_, v);
   }
-  vertices_.insert(vertices_.end(), {v.x, v.y, v.z});
+  vertices_.push_back(v.x);
+  vertices_.push_back(v.y);
+  vertices_.push_back(v.z);
   return static_cast<int>(vertices_.size() / 3 - 1);
 }
 
@@ -53,9 +55,11 @@ void NavMeshGeometry::addBox(const glm::mat4& toWorld, glm::vec3 center, glm::ve
   }};
   bool flip = mirrors(toWorld);
   for (const auto& f : kFaces) {
-    indices_.insert(indices_.end(), {base + f[0], base + (flip ? f[2] : f[1]), base + (flip ? f[1] : f[2])});
-    areas_.push_back(clampArea(area));
+    indices_.push_back(base + f[0]);
+    indices_.push_back(base + (flip ? f[2] : f[1]));
+    indices_.push_back(base + (flip ? f[1] : f[2]));
   }
+  areas_.insert(areas_.end(), kFaces.size(), clampArea(area));
 
   // Voxels only see surfaces, so the ground under a building would count as a room inside it. For a box
   // standing upright (turned about the vertical only), clear that inside up to just under its roof.
@@ -68,6 +72,7 @@ void NavMeshGeometry::addBox(const glm::mat4& toWorld, glm::vec3 center, glm::ve
     lowest = std::min(lowest, v[1]);
     highest = std::max(highest, v[1]);
   }
+  solid.footprint.reserve(4);
   for (int corner : {0, 1, 5, 4}) {  // the bottom face, in order round it
     const float* v = &vertices_[3 * (base + corner)];
     solid.footprint.emplace_back(v[0], v[2]);
@@ -91,7 +96,9 @@ void NavMeshGeometry::addTriangles(const glm::mat4& toWorld, const std::vector<g
       return glm::vec3(v[0], v[1], v[2]);
     };
     if (glm::cross(at(b) - at(a), at(c) - at(a)).y < 0.0f) std::swap(b, c);
-    indices_.insert(indices_.end(), {base + int(a), base + int(b), base + int(c)});
+    indices_.push_back(base + int(a));
+    indices_.push_back(base + int(b));
+    indices_.push_back(base + int(c));
     areas_.push_back(clampArea(area));
   }
 }
