@@ -1,23 +1,20 @@
 #include "engine/ui/Localization.h"
 
-#include <fstream>
 #include <map>
 #include <set>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
 #include "engine/core/ProcessState.h"
 #include "engine/platform/Paths.h"
+#include "engine/platform/nrbf/SaveFile.h"
+#include "engine/ui/TranslationsReader.h"
 
 namespace engine {
 
 namespace {
 
-using Table = std::map<std::string, std::string, std::less<>>;
-
 struct State {
-  std::map<std::string, Table, std::less<>> tables;
+  TranslationTables tables;
   bool loaded = false;
   std::string language = Localization::kFallbackLanguage;
   std::set<std::string> warned;
@@ -37,56 +34,15 @@ void warnOnce(const std::string& key, const std::string& text) {
   if (state().warned.insert(key).second) Log::warning(text);
 }
 
-// Reads {"language": {"term": "text", ...}, ...} straight into the tables: a start reads the whole file,
-// and building the document first and copying it out cost twice the parse. Anything else (another type
-// anywhere, a parse error) refuses the file. A language given twice keeps its last table, as a document
-// would.
-class TableReader final : public nlohmann::json_sax<nlohmann::json> {
- public:
-  explicit TableReader(std::map<std::string, Table, std::less<>>& out) : out_(out) {}
-
-  bool start_object(std::size_t) override {
-    if (depth_ == 1) {
-      table_ = &out_[key_];
-      table_->clear();
-    }
-    return ++depth_ <= 2;
-  }
-  bool end_object() override {
-    --depth_;
-    return true;
-  }
-  bool key(string_t& name) override {
-    key_ = name;
-    return true;
-  }
-  bool string(string_t& text) override {
-    if (depth_ != 2) return false;
-    (*table_)[key_] = std::move(text);
-    return true;
-  }
-  bool null() override { return false; }
-  bool boolean(bool) override { return false; }
-  bool number_integer(number_integer_t) override { return false; }
-  bool number_unsigned(number_unsigned_t) override { return false; }
-  bool number_float(number_float_t, const string_t&) override { return false; }
-  bool binary(binary_t&) override { return false; }
-  bool start_array(std::size_t) override { return false; }
-  bool end_array() override { return false; }
-  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
-
- private:
-  std::map<std::string, Table, std::less<>>& out_;
-  Table* table_ = nullptr;
-  std::string key_;
-  int depth_ = 0;
-};
-
-bool readTables(const std::string& path, std::map<std::string, Table, std::less<>>& out) {
-  std::ifstream file(path);
-  if (!file) return false;
-  TableReader reader(out);
-  return nlohmann::json::sax_parse(file, &reader);
+bool readTables(const std::string& path, TranslationTables& out) {
+  // Far more than any table of texts, so that a wrong path to something huge is not read whole.
+  constexpr std::size_t kMaxBytes = std::size_t{64} << 20;
+  const auto bytes = nrbf::readFileBytes(path, nullptr, kMaxBytes);
+  if (!bytes) return false;
+  auto tables = readTranslations({reinterpret_cast<const char*>(bytes->data()), bytes->size()});
+  if (!tables) return false;
+  out = std::move(*tables);
+  return true;
 }
 
 void ensureLoaded() {
@@ -154,7 +110,7 @@ bool Localization::loadFile(const std::string& path) {
   s.loaded = true;
   s.warned.clear();
   s.tables.clear();
-  std::map<std::string, Table, std::less<>> tables;
+  TranslationTables tables;
   bool ok = readTables(path, tables);
   if (ok)
     s.tables = std::move(tables);
