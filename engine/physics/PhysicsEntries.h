@@ -69,10 +69,12 @@ struct ColliderEntry {
   bool moving = false;  // static scenery that code has moved: treated as kinematic from then on
   bool character = false;
   bool materialTouched = false;  // the collider's material was handed out for change since the last sync
+  std::uint32_t id = 0;          // the collider's
+  // Then the pose of its own collision object, which every sync of a moving one compares.
+  btTransform pose = btTransform::getIdentity();
 
-  // Then what every contact of a step reads besides the collider, body, layer and character above, so that
-  // neither the collider nor the rest of this entry is looked at for a contact nobody listens to.
-  std::uint32_t id = 0;        // the collider's
+  // Then what every contact of a step reads besides the collider, body, layer, character and id above, so
+  // that neither the collider nor the rest of this entry is looked at for a contact nobody listens to.
   bool ignoring = false;       // it ignores some other colliders
   std::uint8_t receivers = 0;  // physics callbacks the components hearing its contacts have, as of:
   std::uint64_t receiversEpoch = ~std::uint64_t(0);
@@ -83,14 +85,17 @@ struct ColliderEntry {
   ShapeBuild shape;
   glm::vec3 builtScale{0.0f};
   int childIndex = -1;  // in the body's compound
-  btTransform pose = btTransform::getIdentity();
 };
 
 // One registered Rigidbody and the Bullet body built from its colliders. As with colliders, what every
 // sync reads comes first.
 struct BodyEntry {
+  // Bullet's objects go before everything that can be destroyed and points at them.
+  ~BodyEntry() { body.reset(); }
+
   Transform* transform = nullptr;  // the body's object's
   std::uint64_t seen = 0;          // transform stamp at which `written` was taken
+  std::unique_ptr<btRigidBody> body;
   std::optional<glm::vec3> targetPosition;
   std::optional<glm::quat> targetRotation;
   bool dirty = true;
@@ -101,20 +106,21 @@ struct BodyEntry {
   // the body's own (only those can move in the body's shape). Bodies are rebuilt before they are synced.
   bool kinematic = false;
   bool solidsElsewhere = false;
-  Rigidbody* rigidbody = nullptr;
 
-  // Then what every contact of a step reads.
+  // Then what every contact of a step reads (the velocity is also written by every sync for a step).
+  glm::vec3 preStepVelocity{0.0f};
+  Rigidbody* rigidbody = nullptr;
   std::unique_ptr<btCompoundShape> compound;
   ColliderEntry* sole = nullptr;  // while in the world without a compound: its only solid, if any
-  glm::vec3 preStepVelocity{0.0f};
+
+  // Then the pose every sync of a moving body compares.
+  btTransform written = btTransform::getIdentity();  // pose last exchanged with the transform
 
   PhysicsWorld* world = nullptr;
   std::size_t index = 0;
-  btEmptyShape empty;                 // the shape of a body without colliders
-  std::unique_ptr<btRigidBody> body;  // declared after the shapes it points at
+  btEmptyShape empty;  // the shape of a body without colliders
   std::vector<ColliderEntry*> solids;
   std::vector<ColliderEntry*> triggers;
-  btTransform written = btTransform::getIdentity();  // pose last exchanged with the transform
 };
 
 inline btVector3 toBt(glm::vec3 v) { return {v.x, v.y, v.z}; }
