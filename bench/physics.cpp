@@ -13,6 +13,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/Time.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/BulletScene.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
@@ -54,12 +55,15 @@ void BM_ThousandBoxesSettling(benchmark::State& state) {
 BENCHMARK(BM_ThousandBoxesSettling)->Iterations(250)->Unit(benchmark::kMillisecond);
 
 // The same pile in a bare Bullet world with the settings ours gives it (shapes, margins, mass, damping,
-// sleep speeds, friction as combined per contact, continuous collision), and nothing else: what the
-// library itself costs, for the row above to be read against.
+// sleep speeds, friction as combined per contact, continuous collision, pool sizes, boxes filed ahead of
+// their motion, resting objects' boxes left as they are), and nothing else: what the library itself costs,
+// for the row above to be read against.
 class PlainBulletPile {
  public:
   PlainBulletPile() {
     world_.setGravity(btVector3(0.0f, engine::PhysicsWorld::kDefaultGravity, 0.0f));
+    world_.setForceUpdateAllAabbs(false);
+    broadphase_.m_prediction = 0.1f;
     engine::Engine engine;
     engine::Scene& scene = engine.scenes().createScene("Poses");
     buildBoxPile(scene);
@@ -91,13 +95,14 @@ class PlainBulletPile {
       body->setDamping(0.0f, 1.0f - std::pow(1.0f + 0.05f * engine::Time::kFixedDeltaTime,
                                              -1.0f / engine::Time::kFixedDeltaTime));
       body->setSleepingThresholds(0.3f, 0.3f);
-      body->setCcdMotionThreshold(0.125f);
-      body->setCcdSweptSphereRadius(0.2f);
+      // A quarter and 0.4 of the box's size, as ours sets them from its shape.
+      body->setCcdMotionThreshold(0.25f);
+      body->setCcdSweptSphereRadius(0.4f);
     }
     world_.addRigidBody(body.get());
   }
 
-  btDefaultCollisionConfiguration configuration_;
+  btDefaultCollisionConfiguration configuration_{engine::detail::BulletScene::pools()};
   btCollisionDispatcher dispatcher_{&configuration_};
   btDbvtBroadphase broadphase_;
   btSequentialImpulseConstraintSolver solver_;
