@@ -18,6 +18,8 @@ struct BulletScene {
   struct PairFilter : btOverlapFilterCallback {
     const PhysicsWorld* world = nullptr;
     bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override;
+    // Neither a simulated body nor a trigger: two of these never pair.
+    static bool passive(const btBroadphaseProxy& proxy);
   };
   // Triggers never make contact manifolds: their overlaps are tested exactly once per step instead.
   struct Dispatcher : btCollisionDispatcher {

@@ -10,6 +10,7 @@ struct LayeredBroadphase::Tree {
   int group = 0;
   int masks = 0;  // every mask filed here since the tree was last empty: what its objects may meet
   int proxies = 0;
+  int active = 0;        // proxies that are not passive
   bool changed = false;  // since it was last rebalanced
   btDbvt tree;
 
@@ -29,6 +30,7 @@ struct alignas(64) LayeredBroadphase::Proxy : btBroadphaseProxy {
   Tree* tree = nullptr;
   btDbvtNode* leaf = nullptr;
   btDbvtVolume filed;
+  bool passive = false;
 };
 
 namespace {
@@ -78,9 +80,11 @@ btBroadphaseProxy* LayeredBroadphase::createProxy(const btVector3& aabbMin, cons
   static_assert(sizeof(btBroadphaseProxy) <= 64 && sizeof(Proxy) == 128);
   auto* proxy = new Proxy(aabbMin, aabbMax, userPtr, collisionFilterGroup, collisionFilterMask);
   proxy->m_uniqueId = ++nextId_;
+  proxy->passive = passive_ && passive_(*proxy);
   Tree& tree = treeFor(collisionFilterGroup);
   tree.masks |= collisionFilterMask;
   ++tree.proxies;
+  if (!proxy->passive) ++tree.active;
   tree.changed = true;
   proxy->tree = &tree;
   proxy->filed = btDbvtVolume::FromMM(aabbMin, aabbMax);
@@ -93,6 +97,7 @@ void LayeredBroadphase::destroyProxy(btBroadphaseProxy* base, btDispatcher* disp
   auto* proxy = static_cast<Proxy*>(base);
   Tree& tree = *proxy->tree;
   tree.tree.remove(proxy->leaf);
+  if (!proxy->passive) --tree.active;
   if (--tree.proxies == 0) tree.masks = 0;
   pairs_.removeOverlappingPairsContainingProxy(proxy, dispatcher);
   delete proxy;
@@ -137,7 +142,8 @@ void LayeredBroadphase::collide(Proxy& proxy) {
   collector.pairs = &pairs_;
   collector.self = &proxy;
   for (auto& tree : trees_)
-    if (tree->mayMeet(proxy)) tree->tree.collideTVNoStackAlloc(tree->tree.m_root, proxy.filed, pairStack_, collector);
+    if (tree->mayMeet(proxy) && (!proxy.passive || tree->active > 0))
+      tree->tree.collideTVNoStackAlloc(tree->tree.m_root, proxy.filed, pairStack_, collector);
 }
 
 void LayeredBroadphase::rayTest(const btVector3& rayFrom, const btVector3& rayTo, btBroadphaseRayCallback& rayCallback,

@@ -25,6 +25,12 @@ class LayeredBroadphase : public btBroadphaseInterface {
   // A box that moves out of the one it is filed under is filed again grown by this fraction of its half
   // size in the direction it moved, so a steady mover is not refiled every step.
   void setVelocityPrediction(btScalar prediction) { prediction_ = prediction; }
+  // Tells proxies the pair filter never lets pair with one another (objects that neither simulate nor
+  // sense, say) from the rest, as they are made; what decides it must not change while a proxy lives. Such a
+  // proxy, refiled, is not walked against the trees that hold only such proxies: every overlap found there
+  // would be turned away, and a crowd of kinematic enemies would walk its own tree for nothing.
+  using PassiveTest = bool (*)(const btBroadphaseProxy& proxy);
+  void setPassiveTest(PassiveTest test) { passive_ = test; }
   // Rebalances every tree a little (after many insertions in a row, which grow lopsided trees).
   void rebalance(int passes);
   // Whether the boxes two proxies are filed under overlap: a pair exists only while they do.
@@ -60,6 +66,7 @@ class LayeredBroadphase : public btBroadphaseInterface {
   btNodeStack queryStack_;
   btAlignedObjectArray<const btDbvtNode*> rayStack_;
   btScalar prediction_ = 0.0f;
+  PassiveTest passive_ = nullptr;
   int nextId_ = 0;
   bool refiled_ = false;  // since stale pairs were last removed
 };

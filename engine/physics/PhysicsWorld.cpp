@@ -98,6 +98,7 @@ BulletScene::BulletScene(const PhysicsWorld& owner) {
   // the direction it moves. Without that, every kinematic detection sphere is refiled every step and
   // asked about each of the hundred others it overlaps.
   broadphase.setVelocityPrediction(0.1f);
+  broadphase.setPassiveTest(&PairFilter::passive);
   world.setGravity(btVector3(0.0f, PhysicsWorld::kDefaultGravity, 0.0f));
   gContactAddedCallback = &BulletScene::combineSurfaces;
   gCompoundChildShapePairCallback = &BulletScene::childShapesMeet;
@@ -106,6 +107,25 @@ BulletScene::BulletScene(const PhysicsWorld& owner) {
 BulletScene::~BulletScene() {
   for (int i = world.getNumCollisionObjects() - 1; i >= 0; --i)
     world.removeCollisionObject(world.getCollisionObjectArray()[i]);
+}
+
+namespace {
+
+bool simulated(const btCollisionObject& o) {
+  return o.getUserIndex() == kBodyTag && !(o.getCollisionFlags() & btCollisionObject::CF_KINEMATIC_OBJECT);
+}
+
+bool scenery(const btCollisionObject& o) {
+  return o.getUserIndex() == kColliderTag && !(o.getCollisionFlags() & btCollisionObject::CF_KINEMATIC_OBJECT);
+}
+
+bool sensing(const btCollisionObject& o) { return (o.getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE) != 0; }
+
+}  // namespace
+
+bool BulletScene::PairFilter::passive(const btBroadphaseProxy& proxy) {
+  const auto& object = *static_cast<const btCollisionObject*>(proxy.m_clientObject);
+  return !simulated(object) && !sensing(object);
 }
 
 bool BulletScene::PairFilter::needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const {
@@ -119,13 +139,7 @@ bool BulletScene::PairFilter::needBroadphaseCollision(btBroadphaseProxy* a, btBr
   // The motion rule, read first from the objects themselves (never allowing more than the full rule
   // below): an enemy that moves meets the ground each time it is refiled, and the entries behind such a
   // pair are then never looked at. A kinematic body also carries Bullet's static flag (it has no mass).
-  auto simulated = [](const btCollisionObject& o) {
-    return o.getUserIndex() == kBodyTag && !(o.getCollisionFlags() & btCollisionObject::CF_KINEMATIC_OBJECT);
-  };
-  auto scenery = [](const btCollisionObject& o) {
-    return o.getUserIndex() == kColliderTag && !(o.getCollisionFlags() & btCollisionObject::CF_KINEMATIC_OBJECT);
-  };
-  if ((objectA->getCollisionFlags() | objectB->getCollisionFlags()) & btCollisionObject::CF_NO_CONTACT_RESPONSE) {
+  if (sensing(*objectA) || sensing(*objectB)) {
     if (scenery(*objectA) && scenery(*objectB)) return false;
   } else if (!simulated(*objectA) && !simulated(*objectB)) {
     return false;

@@ -74,6 +74,30 @@ TEST_F(PhysicsTest, KinematicSensorCreepingInTinyStepsEntersAndLeavesOnTheStepsI
   }
 }
 
+TEST_F(PhysicsTest, KinematicPusherWakesACrateAsleepAmongOnlyStillThings) {
+  // The crate sleeps, so only the pusher moving into it can find their pair; the pusher's own layer holds
+  // a crowd of other kinematic blocks and nothing that simulates.
+  constexpr int kBlockLayer = 9;
+  floor(0.0f);
+  engine::Rigidbody& crate = ball("Crate", {0.0f, 0.5f, 0.0f});
+  steps(200);
+  ASSERT_TRUE(crate.isSleeping());
+  auto kinematicBlock = [&](const char* name, glm::vec3 at) {
+    engine::Object& block = box(name, at);
+    block.setLayer(kBlockLayer);
+    block.addComponent<engine::Rigidbody>().setIsKinematic(true);
+    return &block;
+  };
+  for (int i = 0; i < 20; ++i) kinematicBlock("Block", {-10.0f + float(i), 0.5f, 10.0f});
+  engine::Object* pusher = kinematicBlock("Pusher", {-3.0f, 0.5f, 0.0f});
+  steps(2);
+  for (int i = 0; i < 60; ++i) {
+    pusher->transform().setPosition(pusher->transform().position() + glm::vec3(0.05f, 0.0f, 0.0f));
+    steps(1);
+  }
+  EXPECT_GT(crate.transform().position().x, 0.4f);
+}
+
 TEST_F(PhysicsTest, SensorsCarriedByABodyFollowItHoweverTheyCameToIt) {
   // A sensor on a kinematic carrier is set off by a zone the carrier is moved into.
   Physics::setGravity({0.0f, 0.0f, 0.0f});
