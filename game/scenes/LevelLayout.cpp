@@ -1,11 +1,14 @@
 #include "game/scenes/LevelLayout.h"
 
 #include <cmath>
+#include <map>
 #include <stdexcept>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
+#include "engine/core/ProcessState.h"
 #include "engine/platform/JsonFile.h"
 
 namespace mechshift {
@@ -16,24 +19,29 @@ using enemyTemplates::Kind;
 using nlohmann::json;
 
 // Where the loader's complaints go: the log, or the list of a caller that checks the file.
+// Or kept, each marked true for an error, to be told again later.
 class Complaints {
  public:
+  using Record = std::vector<std::pair<bool, std::string>>;
+
   explicit Complaints(std::vector<std::string>* list) : list_(list) {}
-  void warning(const std::string& text) const {
-    if (list_)
+  explicit Complaints(Record& record) : record_(&record) {}
+  void warning(const std::string& text) const { say(false, text); }
+  void error(const std::string& text) const { say(true, text); }
+  void say(bool error, const std::string& text) const {
+    if (record_)
+      record_->emplace_back(error, text);
+    else if (list_)
       list_->push_back(text);
+    else if (error)
+      engine::Log::error(text);
     else
       engine::Log::warning(text);
   }
-  void error(const std::string& text) const {
-    if (list_)
-      list_->push_back(text);
-    else
-      engine::Log::error(text);
-  }
 
  private:
-  std::vector<std::string>* list_;
+  std::vector<std::string>* list_ = nullptr;
+  Record* record_ = nullptr;
 };
 
 // Thrown for a group that cannot be placed; its message completes "Level N: group M ...".
@@ -182,10 +190,25 @@ std::vector<glm::vec2> spreadInDisc(glm::vec2 centre, float radius, int count) {
   return out;
 }
 
-Layouts loadLayouts(const std::filesystem::path& file, std::vector<std::string>* problems) {
-  const Complaints complaints(problems);
-  const std::shared_ptr<const engine::JsonFile> read = engine::JsonFile::read(file);
-  const json& doc = read->value;
+namespace {
+
+// What one reading of a file gave: its layouts and, in order, its complaints (true for an error).
+struct Reading {
+  std::shared_ptr<const engine::JsonFile> source;
+  Layouts layouts;
+  Complaints::Record complaints;
+};
+
+// The last reading of each file. A start reads the layouts twice (the level check, then the level's
+// content) from the one parsed document, and they come out the same.
+std::map<std::string, Reading>& readings() {
+  static std::map<std::string, Reading> kept;
+  return kept;
+}
+
+const engine::ProcessState::Registration kReset{[] { readings().clear(); }};
+
+Layouts readLayouts(const std::filesystem::path& file, const json& doc, const Complaints& complaints) {
   Layouts out;
   if (!doc.is_object()) {
     complaints.error("No level layouts in " + file.filename().string());
@@ -205,6 +228,21 @@ Layouts loadLayouts(const std::filesystem::path& file, std::vector<std::string>*
     out.levels[number - 1] = parseLevel(entry.value("groups", json()), number, complaints);
   }
   return out;
+}
+
+}  // namespace
+
+Layouts loadLayouts(const std::filesystem::path& file, std::vector<std::string>* problems) {
+  std::shared_ptr<const engine::JsonFile> read = engine::JsonFile::read(file);
+  Reading& reading = readings()[file.string()];
+  if (reading.source != read) {
+    reading.complaints.clear();
+    reading.layouts = readLayouts(file, read->value, Complaints(reading.complaints));
+    reading.source = std::move(read);
+  }
+  const Complaints complaints(problems);
+  for (const auto& [error, text] : reading.complaints) complaints.say(error, text);
+  return reading.layouts;
 }
 
 }  // namespace mechshift

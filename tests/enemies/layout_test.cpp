@@ -56,6 +56,27 @@ TEST_F(LayoutTest, GroupsThatCannotBePlacedAreLeftOutWithAWarningNamingTheLevelA
   }
 }
 
+// The level check reads the file first and collects its problems; the level's content then reads it
+// again and must say them again in the log, with the same layouts.
+TEST_F(LayoutTest, AFileReadAgainGivesTheSameLayoutsAndTellsItsProblemsAgain) {
+  const auto file = write(R"({"kind": "robot", "count": 2, "area": {"center": [1, 2], "radius": 3}},
+                             {"kind": "dragon", "count": 1, "positions": [[0, 0]]})");
+  std::vector<std::string> problems;
+  const Layouts checked = mechshift::loadLayouts(file, &problems);
+  ASSERT_EQ(problems.size(), 1u);
+  EXPECT_FALSE(log.containsPrefix("Level 1: group 2"));
+
+  const Layouts played = mechshift::loadLayouts(file);
+  EXPECT_EQ(log.count(problems[0]), 1);
+  ASSERT_NE(played.level(1), nullptr);
+  ASSERT_EQ(played.level(1)->groups.size(), 1u);
+  EXPECT_EQ(played.level(1)->groups[0].positions, checked.level(1)->groups[0].positions);
+
+  std::vector<std::string> again;
+  mechshift::loadLayouts(file, &again);
+  EXPECT_EQ(again, problems);
+}
+
 TEST_F(LayoutTest, AreasSpreadTheirEnemiesInsideTheDiscAndRoutesStartEachVehicleOnItsOwnWaypoint) {
   Layouts layouts = mechshift::loadLayouts(write(
       R"({"kind": "robot", "count": 6, "area": {"center": [10, 20], "radius": 4}},
