@@ -18,6 +18,18 @@ void Component::setEnabled(bool enabled) {
     Engine::current().lifecycle().disable(*this);
 }
 
+void Component::sleep() {
+  if (sleeping_) return;
+  sleeping_ = true;
+  if (Engine::exists()) Engine::current().lifecycle().markSleeping(*this);
+}
+
+void Component::wake() {
+  if (!sleeping_) return;
+  sleeping_ = false;
+  if (Engine::exists()) Engine::current().lifecycle().markSleeping(*this);
+}
+
 SequenceId Component::startSequence(Sequence sequence) {
   if (!object_ || !object_->scene().running() || !object_->activeInHierarchy() || destroyed_) {
     Log::warning("Sequence couldn't be started because the object '" + (object_ ? object_->name() : std::string()) +

@@ -36,6 +36,14 @@ class Component : public Trackable {
   // Enabled and on an object that is active in the hierarchy of a running scene.
   bool isActiveAndEnabled() const { return enableCalled_; }
 
+  // A component whose per-frame steps have nothing to do until something happens to it (a death, a
+  // detection) sleeps: the frame's lists pass over it without reading it. It keeps its place in them, so
+  // waking it (from the event's own handler) puts it back exactly where it ran before and the order of
+  // updates, on which replays depend, does not move. Sleeping outlasts disabling; a copy starts awake.
+  void sleep();
+  void wake();
+  bool sleeping() const { return sleeping_; }
+
   // Starts a sequence on this component; it runs at once up to its first wait. Sequences stop when the
   // object is deactivated or destroyed. Starting one on an inactive object is refused with a warning.
   SequenceId startSequence(Sequence sequence);
@@ -78,6 +86,7 @@ class Component : public Trackable {
   bool startQueued_ = false;
   bool enableCalled_ = false;
   bool destroyed_ = false;
+  bool sleeping_ = false;
   // Which per-frame lists and physics callbacks this type has (detail::StepBits, set when added) and where it
   // sits in those lists.
   std::uint8_t stepMask_ = 0;

@@ -137,7 +137,7 @@ void LifecycleRunner::addToLists(Component& component) {
   for (int list = 0; list < 3; ++list) {
     if (!(component.stepMask_ & (1u << list)) || component.slots_[list] != -1) continue;
     component.slots_[list] = static_cast<int>(lists_[list].size());
-    lists_[list].push_back(&component);
+    lists_[list].push_back({&component, component.sleeping_});
   }
 }
 
@@ -145,10 +145,15 @@ void LifecycleRunner::removeFromLists(Component& component) {
   for (int list = 0; list < 3; ++list) {
     int slot = component.slots_[list];
     if (slot == -1) continue;
-    lists_[list][slot] = nullptr;
+    lists_[list][slot] = {nullptr, true};
     component.slots_[list] = -1;
     ++holes_[list];
   }
+}
+
+void LifecycleRunner::markSleeping(Component& component) {
+  for (int list = 0; list < 3; ++list)
+    if (int slot = component.slots_[list]; slot != -1) lists_[list][slot].asleep = component.sleeping_;
 }
 
 void LifecycleRunner::runList(List list) {
@@ -157,9 +162,10 @@ void LifecycleRunner::runList(List list) {
   // A step is a virtual call: the component's first line (its type) is needed before any of it runs.
   constexpr std::size_t kAhead = 4;
   for (std::size_t i = 0; i < entries.size(); ++i) {
-    if (i + kAhead < entries.size() && entries[i + kAhead]) prefetch(entries[i + kAhead]);
-    Component* c = entries[i];
-    if (!c) continue;
+    if (i + kAhead < entries.size() && !entries[i + kAhead].asleep) prefetch(entries[i + kAhead].component);
+    // Holes left by removals read as asleep, so one test passes over both.
+    if (entries[i].asleep) continue;
+    Component* c = entries[i].component;
     switch (list) {
       case kUpdateList:
         c->update();
@@ -180,8 +186,8 @@ void LifecycleRunner::compact(List list) {
   auto& entries = lists_[list];
   std::size_t out = 0;
   for (std::size_t i = 0; i < entries.size(); ++i) {
-    if (!entries[i]) continue;
-    entries[i]->slots_[list] = static_cast<int>(out);
+    if (!entries[i].component) continue;
+    entries[i].component->slots_[list] = static_cast<int>(out);
     entries[out++] = entries[i];
   }
   entries.resize(out);

@@ -27,6 +27,9 @@ class LifecycleRunner {
   // A component added to an object that is already running.
   void attach(Component& component);
 
+  // Copies the component's sleeping flag into its entries in the per-frame lists.
+  void markSleeping(Component& component);
+
   void runPendingStarts();
   void runList(List list);
 
@@ -47,7 +50,12 @@ class LifecycleRunner {
   void deleteObject(Object& object);
   void deleteComponent(Component& component);
 
-  std::array<std::vector<Component*>, 3> lists_;
+  // What the walk of a list needs to decide whether to call a component, so a sleeping one is not read.
+  struct Entry {
+    Component* component;
+    bool asleep;
+  };
+  std::array<std::vector<Entry>, 3> lists_;
   std::array<int, 3> holes_{};
   std::array<int, 3> iterating_{};
   std::vector<Handle<Component>> pendingStarts_;

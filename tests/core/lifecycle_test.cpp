@@ -1,9 +1,11 @@
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Object.h"
 #include "engine/core/Sequence.h"
+#include "engine/core/Templates.h"
 #include "engine/core/Time.h"
 #include "tests/support/EngineFixture.h"
 
@@ -192,6 +194,108 @@ TEST_F(LifecycleTest, SecondSurvivorDestroysItselfAtFrameEndWhileItsWakeRuns) {
   EXPECT_TRUE(first) << "the original survives the load";
   EXPECT_EQ(&first->scene(), &engine.scenes().persistentScene());
   EXPECT_EQ(engine.scenes().activeScene().find("keeper"), nullptr) << "the duplicate is gone after the frame";
+}
+
+// The update entries of a journal, in order.
+std::vector<std::string> updates(const std::vector<std::string>& journal) {
+  std::vector<std::string> out;
+  for (const auto& line : journal)
+    if (line.ends_with(":update")) out.push_back(line);
+  return out;
+}
+
+// Once armed, wakes `target` from its own update, as an event handler would.
+class Waker : public engine::Component {
+ public:
+  engine::Component* target = nullptr;
+  bool armed = false;
+  void update() override {
+    if (armed) target->wake();
+  }
+};
+
+// Falls asleep as it starts, until something wakes it.
+class Sleeper : public Recorder {
+ public:
+  using Recorder::Recorder;
+  void start() override {
+    Recorder::start();
+    sleep();
+  }
+};
+
+TEST_F(LifecycleTest, SleepingComponentsArePassedOverAndWakeInTheirOwnPlace) {
+  recorder(make("a"), "a");
+  Recorder& b = recorder(make("b"), "b");
+  recorder(make("c"), "c");
+  frames(1);
+  b.sleep();
+  journal.clear();
+  frames(3);
+  for (const auto& line : journal) EXPECT_FALSE(line.starts_with("b:")) << line;
+  EXPECT_NE(std::find(journal.begin(), journal.end(), "c:fixed"), journal.end()) << "the others go on";
+
+  b.wake();
+  // Components enabled meanwhile come after it, as they did before it slept.
+  engine::Object& d = make("d");
+  recorder(d, "d");
+  journal.clear();
+  frames(2);
+  EXPECT_EQ(updates(journal), (std::vector<std::string>{"a:update", "b:update", "c:update", "d:update",
+                                                        "a:update", "b:update", "c:update", "d:update"}));
+  EXPECT_NE(std::find(journal.begin(), journal.end(), "b:fixed"), journal.end());
+  EXPECT_NE(std::find(journal.begin(), journal.end(), "b:late"), journal.end());
+}
+
+TEST_F(LifecycleTest, AComponentWokenDuringTheWalkRunsThisFrameOnlyIfItsTurnIsStillAhead) {
+  struct Case {
+    const char* name;
+    bool wakerFirst;
+    std::vector<std::string> sameFrame;
+  };
+  const Case cases[] = {{"woken before its turn", true, {"sleeper:update"}}, {"woken after its turn", false, {}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    engine::Object& holder = make(c.name);
+    Waker* waker = c.wakerFirst ? &holder.addComponent<Waker>() : nullptr;
+    Sleeper& sleeper = holder.addComponent<Sleeper>(&journal, "sleeper");
+    if (!waker) waker = &holder.addComponent<Waker>();
+    waker->target = &sleeper;
+    frames(2);
+    ASSERT_TRUE(sleeper.sleeping());
+    journal.clear();
+    waker->armed = true;
+    frames(1);
+    EXPECT_EQ(updates(journal), c.sameFrame);
+    journal.clear();
+    frames(1);
+    EXPECT_EQ(updates(journal), (std::vector<std::string>{"sleeper:update"}));
+    engine::Object::destroy(&holder);
+    frames(1);
+  }
+}
+
+TEST_F(LifecycleTest, SleepOutlastsDisablingAndCopiesStartAwake) {
+  engine::Object& a = make("a");
+  Sleeper& sleeper = a.addComponent<Sleeper>(&journal, "a");
+  frames(2);
+  sleeper.setEnabled(false);
+  sleeper.setEnabled(true);
+  a.setActive(false);
+  a.setActive(true);
+  journal.clear();
+  frames(2);
+  EXPECT_TRUE(updates(journal).empty());
+
+  engine::Object& copy = engine::Templates::instantiate(a, glm::vec3(0.0f), glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+  auto* copied = copy.getComponent<Sleeper>();
+  ASSERT_NE(copied, nullptr);
+  EXPECT_FALSE(copied->sleeping()) << "sleeping is state, not a setting";
+  sleeper.wake();
+  journal.clear();
+  frames(1);
+  // The copy starts (and so falls asleep) before the frame's updates.
+  EXPECT_EQ(updates(journal), (std::vector<std::string>{"a:update"}));
 }
 
 }  // namespace
