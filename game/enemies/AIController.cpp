@@ -59,8 +59,9 @@ void AIController::update() {
     return;
   }
 
-  if (engine::NavMeshAgent* a = agent.get(); a && !a->isStopped() && a->speed() > 0.0f && startMove &&
-                                             !isEnemyDetected && a->remainingDistance() <= kArrivalDistance) {
+  // Its own flags first: a chasing enemy then never reads its agent here.
+  if (engine::NavMeshAgent* a = startMove && !isEnemyDetected ? agent.get() : nullptr;
+      a && !a->isStopped() && a->speed() > 0.0f && a->remainingDistance() <= kArrivalDistance) {
     startMove = false;
     ChangeState(kIdle);
   }

@@ -39,14 +39,18 @@ bool EnemyShipAttack::playerIsDead() const {
 
 void EnemyShipAttack::update() {
   const float dt = engine::Time::deltaTime();
-  if (engine::NavMeshAgent* a = agent.get(); isDead && a && a->baseOffset() > 0.0f && Vehicle == VehicleType::Jet) {
-    a->setBaseOffset(a->baseOffset() - kSinkSpeed * dt);
-    if (a->baseOffset() <= 0.0f && !removalScheduled_) {
-      removalScheduled_ = true;
-      engine::Object::destroy(&object(), kRemoveAfterSinking);
+  if (isDead) {
+    // Only a jet has anything left to do: come down.
+    if (Vehicle != VehicleType::Jet) sleep();
+    if (engine::NavMeshAgent* a = agent.get(); a && a->baseOffset() > 0.0f && Vehicle == VehicleType::Jet) {
+      a->setBaseOffset(a->baseOffset() - kSinkSpeed * dt);
+      if (a->baseOffset() <= 0.0f && !removalScheduled_) {
+        removalScheduled_ = true;
+        engine::Object::destroy(&object(), kRemoveAfterSinking);
+      }
     }
+    return;
   }
-  if (isDead) return;
 
   // A form that was switched away or removed leaves nothing to shoot at.
   if ((Player && !Player->activeInHierarchy()) || (isEnemyDetected && !Player)) dropPlayer();
@@ -65,6 +69,8 @@ void EnemyShipAttack::update() {
   if (Player && isEnemyDetected && c_time <= 0.0f && !playerIsDead() && !isAttacking && !Attacks.empty())
     LaunchAttack(engine::Random::range(0, static_cast<int>(Attacks.size())));
   if (isAttacking && isEnemyDetected && c_time <= 0.0f) isAttacking = false;
+  // On patrol with nobody seen there is nothing to do until the detector reports the player (or a death).
+  if (!Player && !isEnemyDetected && !isAttacking) sleep();
 }
 
 void EnemyShipAttack::turnShooterTo(glm::vec3 point) const {
@@ -78,6 +84,7 @@ void EnemyShipAttack::LaunchAttack(int x) {
   if (aimed) turnShooterTo(point);
   isAttacking = true;
   c_time = attack.attackDelay;
+  wake();
   for (const auto& spawn : attack.spawnPoints) {
     engine::Object* from = spawn.get();
     if (!from) continue;
@@ -96,6 +103,7 @@ void EnemyShipAttack::PassTransform(engine::Transform& playerTransform) {
   Player = *seen;
   isEnemyDetected = true;
   leftCollider = false;
+  wake();
   if (engine::AudioSource* source = AS.get(); source && !RoboSounds.empty() && !source->isPlaying())
     source->playOneShot(RoboSounds[engine::Random::range(0, static_cast<int>(RoboSounds.size()))]);
 }
@@ -122,6 +130,7 @@ void EnemyShipAttack::KillEnemy() {
   isDead = true;
   isEnemyDetected = false;
   leftCollider = true;
+  wake();
   if (auto* sphere = object().getComponentInChildren<engine::SphereCollider>(true)) sphere->setEnabled(false);
   if (auto* patrol = object().getComponent<WaypointPatrol>()) {
     patrol->isInterrupted = true;

@@ -94,7 +94,11 @@ const char* ModelClipDriver::walkerClip() const {
 
 void ModelClipDriver::update() {
   engine::ModelAnimation* animation = animation_.get();
-  if (!animation) return;
+  if (!animation) {
+    // The clips are found once, at start: without them there is never anything to drive.
+    sleep();
+    return;
+  }
   float dt = engine::Time::deltaTime();
   if (HealthController* health = health_.get()) {
     if (health->isDead) {
@@ -164,11 +168,19 @@ void TurretAim::lateUpdate() {
 
 void WreckSwap::start() {
   if (engine::Object* owner = object().parent()) health_ = owner->getComponent<HealthController>();
+  // Asleep until the owner dies: nothing here changes before that, and a level has thousands waiting.
+  if (HealthController* health = health_.get())
+    health->OnDead.addListener([self = engine::Handle<WreckSwap>(this)] {
+      if (WreckSwap* swap = self.get()) swap->wake();
+    });
 }
 
 void WreckSwap::update() {
   HealthController* health = health_.get();
-  if (swapped_ || !health || !health->isDead) return;
+  if (swapped_ || !health || !health->isDead) {
+    sleep();
+    return;
+  }
   swapped_ = true;
   for (std::size_t i = 0; i < object().childCount(); ++i) object().child(i).setActive(false);
   // The intact model's clips and turret would only keep posing parts nobody sees.
