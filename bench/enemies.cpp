@@ -8,6 +8,17 @@
 
 #include <benchmark/benchmark.h>
 
+// Under callgrind (--instr-atstart=no) only the frames after set-up are simulated, and the timed ones are
+// dumped on their own; a 10,000-enemy set-up would otherwise take the simulator most of an hour.
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_START_INSTRUMENTATION
+#define CALLGRIND_STOP_INSTRUMENTATION
+#define CALLGRIND_ZERO_STATS
+#define CALLGRIND_DUMP_STATS_AT(name)
+#endif
+
 #include "bench/AllocationCounter.h"
 
 #include "engine/core/Engine.h"
@@ -68,10 +79,15 @@ void BM_LevelFrameWithEnemies(benchmark::State& state) {
   }
   engine.runFrames(2);
   for (auto* ai : chasers) ai->PassTransform(player.transform());
+  // The frames before the timed ones also fill the simulated caches.
+  CALLGRIND_START_INSTRUMENTATION;
   // Past the first contacts of every detection sphere.
   engine.runFrames(30);
   const long long allocationsBefore = bench::allocations.load();
+  CALLGRIND_ZERO_STATS;
   for (auto _ : state) engine.step();
+  CALLGRIND_DUMP_STATS_AT("timed frames");
+  CALLGRIND_STOP_INSTRUMENTATION;
   const double frames = static_cast<double>(state.iterations());
   const double allocationsPerFrame = static_cast<double>(bench::allocations.load() - allocationsBefore) / frames;
   state.counters["allocs_per_frame"] = allocationsPerFrame;
