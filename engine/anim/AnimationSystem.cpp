@@ -1,7 +1,5 @@
 #include "engine/anim/AnimationSystem.h"
 
-#include <algorithm>
-
 #include "engine/anim/Animator.h"
 #include "engine/anim/ClipAnimation.h"
 #include "engine/core/Time.h"
@@ -10,28 +8,25 @@ namespace engine {
 
 namespace {
 
-// Visits by index so that animation events may enable further animators (they join the list and run
-// from the next frame); destroyed ones are dropped afterwards.
+// Animation events may enable further animators: they join the list and run from the next frame.
 template <class T>
-void advanceAll(std::vector<Handle<T>>& list) {
-  const std::size_t count = list.size();
-  for (std::size_t i = 0; i < count; ++i) {
-    T* item = list[i].get();
-    if (!item || !item->isActiveAndEnabled()) continue;
-    item->evaluate(item->unscaledTime() ? Time::unscaledDeltaTime() : Time::deltaTime());
-  }
-  std::erase_if(list, [](const Handle<T>& h) { return !h; });
+void advance(T& item) {
+  if (item.isActiveAndEnabled()) item.evaluate(item.unscaledTime() ? Time::unscaledDeltaTime() : Time::deltaTime());
 }
 
 }  // namespace
 
-void AnimationSystem::add(Animator& animator) { animators_.emplace_back(animator); }
+void AnimationSystem::add(Animator& animator) { animators_.add(animator); }
 
-void AnimationSystem::add(ClipAnimation& animation) { clips_.emplace_back(animation); }
+void AnimationSystem::add(ClipAnimation& animation) { clips_.add(animation); }
+
+void AnimationSystem::remove(Animator& animator) { animators_.remove(animator); }
+
+void AnimationSystem::remove(ClipAnimation& animation) { clips_.remove(animation); }
 
 void AnimationSystem::afterUpdate() {
-  advanceAll(animators_);
-  advanceAll(clips_);
+  animators_.visitAll(Animator::kHotLines, advance<Animator>);
+  clips_.visitAll(1, advance<ClipAnimation>);
 }
 
 }  // namespace engine

@@ -3,12 +3,11 @@
 #include <vector>
 
 #include "engine/core/EngineSystem.h"
-#include "engine/core/Handle.h"
+#include "engine/anim/Animator.h"
+#include "engine/anim/ClipAnimation.h"
+#include "engine/core/SlotList.h"
 
 namespace engine {
-
-class Animator;
-class ClipAnimation;
 
 // Advances every enabled animator and clip animation once a frame, after the per-frame steps and
 // sequences, in the order they were first enabled.
@@ -17,11 +16,14 @@ class AnimationSystem : public EngineSystem {
   static constexpr int kFrameOrder = FrameOrder::kAnimation;
   void add(Animator& animator);
   void add(ClipAnimation& animation);
+  // From their destructors: until then disabled ones keep their places.
+  void remove(Animator& animator);
+  void remove(ClipAnimation& animation);
   void afterUpdate() override;
 
  private:
-  std::vector<Handle<Animator>> animators_;
-  std::vector<Handle<ClipAnimation>> clips_;
+  SlotList<Animator, &Animator::systemSlot_> animators_;
+  SlotList<ClipAnimation, &ClipAnimation::systemSlot_> clips_;
 };
 
 }  // namespace engine

@@ -58,6 +58,12 @@ Animator::Animator(const Animator& other)
       unscaledTime_(other.unscaledTime_),
       applyRootMotion_(other.applyRootMotion_) {}
 
+Animator::~Animator() {
+  // The animation system keeps a plain pointer to every animator enabled once.
+  if (registered_ && Engine::exists())
+    if (auto* system = Engine::current().findSystem<AnimationSystem>()) system->remove(*this);
+}
+
 void Animator::setController(std::shared_ptr<const AnimatorController> controller) {
   controller_ = std::move(controller);
   reset();
@@ -84,7 +90,9 @@ void Animator::onDisable() { reset(); }
 void Animator::reset() {
   ++epoch_;
   values_.clear();
-  layers_.clear();
+  runCount_ = 0;
+  baseRun_ = {};
+  upperRuns_.clear();
   velocity_ = glm::vec3(0.0f);
   kinematicTarget_.reset();
 }
@@ -96,7 +104,8 @@ void Animator::bind() const {
     const AnimatorParameter& p = parameters[values_.size()];
     values_.push_back({p.defaultFloat, p.defaultInt, p.defaultBool});
   }
-  while (layers_.size() < controller_->layerCount()) layers_.emplace_back();
+  for (; runCount_ < controller_->layerCount(); ++runCount_)
+    if (runCount_ > 0) upperRuns_.push_back(std::make_unique<LayerRun>());
 }
 
 void Animator::warnOnce(int key, const std::string& text) const {
@@ -201,15 +210,16 @@ const AnimatorState* Animator::currentState(int layer) const {
   if (!controller_ || layer < 0 || static_cast<std::size_t>(layer) >= controller_->layerCount()) return nullptr;
   bind();
   const AnimatorLayer& def = controller_->layer(layer);
-  int index = layers_[layer].state >= 0 ? layers_[layer].state : def.defaultState();
+  const int playing = run(static_cast<std::size_t>(layer)).state;
+  int index = playing >= 0 ? playing : def.defaultState();
   return index < 0 ? nullptr : &def.states()[index];
 }
 
 AnimatorStateInfo Animator::currentStateInfo(int layer) const {
   const AnimatorState* state = currentState(layer);
   if (!state) return {};
-  const LayerRun& run = layers_[layer];
-  float normalized = run.state >= 0 ? run.playhead.normalizedTime(state->clip) : 0.0f;
+  const LayerRun& r = run(static_cast<std::size_t>(layer));
+  float normalized = r.state >= 0 ? r.playhead.normalizedTime(state->clip) : 0.0f;
   return {state->name, state->nameHash, normalized, state->clip.length, state->clip.loop};
 }
 
@@ -219,7 +229,7 @@ std::string_view Animator::currentStateName(int layer) const {
 }
 
 bool Animator::isInTransition(int layer) const {
-  return layer >= 0 && static_cast<std::size_t>(layer) < layers_.size() && layers_[layer].fadingFrom >= 0;
+  return layer >= 0 && static_cast<std::size_t>(layer) < runCount_ && run(static_cast<std::size_t>(layer)).fadingFrom >= 0;
 }
 
 bool Animator::play(std::string_view stateName, int layer, float normalizedTime) {
@@ -290,7 +300,7 @@ const AnimatorTransition* Animator::findTransition(const AnimatorLayer& layer, c
 }
 
 void Animator::enter(std::size_t layer, int state, float normalizedTime, const AnimatorTransition* via) {
-  LayerRun& run = layers_[layer];
+  LayerRun& run = this->run(layer);
   const AnimatorLayer& def = controller_->layer(layer);
   if (via) {
     // The transition takes the triggers it tested, so one setTrigger fires one transition.
@@ -333,9 +343,9 @@ glm::vec3 Animator::stateVelocity(const AnimatorState& state) const {
 }
 
 bool Animator::rootVelocityLocal(glm::vec3& out) const {
-  if (layers_.empty() || layers_[0].state < 0) return false;
+  if (runCount_ == 0 || baseRun_.state < 0) return false;
   const AnimatorLayer& base = controller_->layer(0);
-  const LayerRun& run = layers_[0];
+  const LayerRun& run = baseRun_;
   const AnimatorState& current = base.states()[run.state];
   bool any = current.rootMotion.has_value();
   out = stateVelocity(current);
@@ -389,9 +399,9 @@ void Animator::evaluate(float seconds) {
   for (std::size_t li = 0; li < controller->layerCount(); ++li) {
     const AnimatorLayer& layer = controller->layer(li);
     if (layer.states().empty() || layer.defaultState() < 0) continue;
-    if (layers_[li].state < 0) enter(li, layer.defaultState(), 0.0f, nullptr);
+    if (this->run(li).state < 0) enter(li, layer.defaultState(), 0.0f, nullptr);
 
-    LayerRun& run = layers_[li];
+    LayerRun& run = this->run(li);
     const AnimatorState& state = layer.states()[run.state];
     const double from = run.playhead.time();
     if (!run.playhead.advance(state.clip, step * state.speed, sink)) return;

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
@@ -40,6 +39,7 @@ class Animator : public Component {
   explicit Animator(std::shared_ptr<const AnimatorController> controller);
   // A copy plays the same controller with the same settings, from its default states.
   Animator(const Animator& other);
+  ~Animator() override;
 
   void setController(std::shared_ptr<const AnimatorController> controller);
   const std::shared_ptr<const AnimatorController>& controller() const { return controller_; }
@@ -100,6 +100,9 @@ class Animator : public Component {
   void onDisable() override;
 
  private:
+  friend class AnimationSystem;
+  static constexpr std::size_t kHotLines = 4;
+
   struct Value {
     float f = 0.0f;
     int i = 0;
@@ -137,21 +140,29 @@ class Animator : public Component {
   // `flat`: the state's own motion has no vertical part.
   void moveRoot(glm::vec3 worldVelocity, bool flat, float seconds);
 
+  // The run of a layer: the base layer's sits in the animator (most have only that one), the others each
+  // in a block of its own. Either way a run stays put while its events run code that may touch the animator.
+  LayerRun& run(std::size_t layer) const { return layer == 0 ? baseRun_ : *upperRuns_[layer - 1]; }
+
+  // What a frame's evaluation reads comes first, so that it spans the fewest cache lines (kHotLines, with
+  // the component's own).
   std::shared_ptr<const AnimatorController> controller_;
   float speed_ = 1.0f;
   bool unscaledTime_ = false;
   bool applyRootMotion_ = true;
   glm::vec3 velocity_{0.0f};
-  std::optional<glm::vec3> kinematicTarget_;
-  double kinematicTargetStep_ = -1.0;
-
-  mutable std::vector<Value> values_;
-  // A deque, so a layer's run stays put while its events run code that may touch the animator.
-  mutable std::deque<LayerRun> layers_;
-  mutable std::unordered_set<int> warned_;
   // Changes whenever the run-time data is replaced, so an evaluation can tell that an event did so.
   std::uint64_t epoch_ = 0;
+  mutable std::vector<Value> values_;
+  mutable std::size_t runCount_ = 0;
+  mutable LayerRun baseRun_;
+  std::size_t systemSlot_ = 0;  // where the animation system keeps it, from its first enable on
   bool registered_ = false;
+
+  mutable std::vector<std::unique_ptr<LayerRun>> upperRuns_;
+  std::optional<glm::vec3> kinematicTarget_;
+  double kinematicTargetStep_ = -1.0;
+  mutable std::unordered_set<int> warned_;
 };
 
 }  // namespace engine

@@ -15,6 +15,12 @@ ClipAnimation::ClipAnimation(const ClipAnimation& other)
       speed_(other.speed_),
       unscaledTime_(other.unscaledTime_) {}
 
+ClipAnimation::~ClipAnimation() {
+  // The animation system keeps a plain pointer to every clip animation enabled once.
+  if (registered_ && Engine::exists())
+    if (auto* system = Engine::current().findSystem<AnimationSystem>()) system->remove(*this);
+}
+
 void ClipAnimation::addClip(const AnimationClip& clip) {
   AnimationClip ready = clip.sanitized();
   if (defaultClip_.empty()) defaultClip_ = ready.name;

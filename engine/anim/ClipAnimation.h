@@ -19,6 +19,7 @@ class ClipAnimation : public Component {
   ClipAnimation() = default;
   // A copy has the same clips and settings and starts out not playing.
   ClipAnimation(const ClipAnimation& other);
+  ~ClipAnimation() override;
 
   // Adds a clip, replacing one of the same name; the first clip added is the default one.
   void addClip(const AnimationClip& clip);
@@ -55,6 +56,7 @@ class ClipAnimation : public Component {
   void onDisable() override;
 
  private:
+  friend class AnimationSystem;
   const AnimationClip* currentClipData() const { return clip(current_); }
 
   // A deque, so adding a clip from an event leaves the one being played in place.
@@ -71,6 +73,7 @@ class ClipAnimation : public Component {
   std::uint64_t generation_ = 0;
   std::unordered_set<std::string> warned_;
   bool registered_ = false;
+  std::size_t systemSlot_ = 0;  // where the animation system keeps it, from its first enable on
 };
 
 }  // namespace engine

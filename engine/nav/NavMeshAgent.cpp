@@ -44,12 +44,16 @@ NavMeshAgent::NavMeshAgent(const NavMeshAgent& other)
       baseOffset_(other.baseOffset_),
       autoBraking_(other.autoBraking_),
       updateRotation_(other.updateRotation_),
+      stopped_(other.stopped_),
       areaMask_(other.areaMask_),
       filter_(std::make_unique<dtQueryFilter>(*other.filter_)),
-      stopped_(other.stopped_),
       corridor_(NavMeshData::kMaxPathPolys) {}
 
-NavMeshAgent::~NavMeshAgent() = default;
+NavMeshAgent::~NavMeshAgent() {
+  // The system keeps a plain pointer; an agent deleted without being disabled must still leave it.
+  if (Engine::exists())
+    if (auto* system = Engine::current().findSystem<NavigationSystem>()) system->removeAgent(*this);
+}
 
 bool NavMeshAgent::rejectNonFinite(float value, const char* what) const {
   if (std::isfinite(value)) return false;

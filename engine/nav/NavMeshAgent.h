@@ -79,6 +79,7 @@ class NavMeshAgent : public Component {
 
  private:
   friend class NavigationSystem;
+  static constexpr std::size_t kHotLines = 4;
 
   // One frame of movement, from the navigation system.
   void step(float dt);
@@ -92,6 +93,8 @@ class NavMeshAgent : public Component {
   bool planPath(glm::vec3 target);
   bool rejectNonFinite(float value, const char* what) const;
 
+  // What a frame's step reads comes first, so that it spans the fewest cache lines (kHotLines with the
+  // component's own); the funnel is read only while following a path, the rest only by queries.
   float speed_ = 3.5f;
   float angularSpeed_ = 120.0f;
   float acceleration_ = 8.0f;
@@ -99,23 +102,23 @@ class NavMeshAgent : public Component {
   float baseOffset_ = 0.0f;
   bool autoBraking_ = true;
   bool updateRotation_ = true;
-  int areaMask_ = -1;
-  std::unique_ptr<dtQueryFilter> filter_;  // made from the area mask, for every query of the agent
   bool stopped_ = false;
-
-  std::shared_ptr<NavMeshData> mesh_;
-  AgentCorridor corridor_;
-  mutable CorridorFunnel funnel_;  // portals of the corridor, kept between frames
-  glm::vec3 position_{0.0f};
-  glm::vec3 velocity_{0.0f};
-  glm::vec3 destination_{0.0f};
-  glm::vec3 written_{std::numeric_limits<float>::quiet_NaN()};
-  NavMeshPathStatus pathStatus_ = NavMeshPathStatus::Invalid;
   bool placed_ = false;
   bool hasPath_ = false;
   bool warnedOffMesh_ = false;
-  float finalRemaining_ = 0.0f;
   mutable float remainingCache_ = -1.0f;
+  int areaMask_ = -1;
+  std::unique_ptr<dtQueryFilter> filter_;  // made from the area mask, for every query of the agent
+  std::shared_ptr<NavMeshData> mesh_;
+  glm::vec3 position_{0.0f};
+  glm::vec3 velocity_{0.0f};
+  glm::vec3 written_{std::numeric_limits<float>::quiet_NaN()};
+  AgentCorridor corridor_;
+
+  mutable CorridorFunnel funnel_;  // portals of the corridor, kept between frames
+  glm::vec3 destination_{0.0f};
+  NavMeshPathStatus pathStatus_ = NavMeshPathStatus::Invalid;
+  float finalRemaining_ = 0.0f;
   std::size_t systemSlot_ = 0;  // where the navigation system keeps it while enabled
 };
 

@@ -74,32 +74,14 @@ std::shared_ptr<NavMeshData> NavigationSystem::meshFor(const NavMeshGeometry& ge
   return mesh;
 }
 
-void NavigationSystem::addAgent(NavMeshAgent& agent) {
-  agent.systemSlot_ = agents_.size();
-  agents_.emplace_back(agent);
-}
+void NavigationSystem::addAgent(NavMeshAgent& agent) { agents_.add(agent); }
 
-void NavigationSystem::removeAgent(NavMeshAgent& agent) {
-  if (agent.systemSlot_ < agents_.size() && agents_[agent.systemSlot_].get() == &agent)
-    agents_[agent.systemSlot_].reset();
-  agentsRemoved_ = true;
-}
+void NavigationSystem::removeAgent(NavMeshAgent& agent) { agents_.remove(agent); }
 
 void NavigationSystem::afterUpdate() {
   const float dt = Engine::current().clock().deltaTime;
-  // By index: an agent enabled during the loop joins at the end and moves from the next frame on.
-  const std::size_t count = agents_.size();
-  for (std::size_t i = 0; i < count; ++i) {
-    if (NavMeshAgent* agent = agents_[i].get())
-      agent->step(dt);
-    else
-      agentsRemoved_ = true;
-  }
-  if (agentsRemoved_) {
-    agents_.erase(std::remove_if(agents_.begin(), agents_.end(), [](const auto& h) { return !h; }), agents_.end());
-    for (std::size_t i = 0; i < agents_.size(); ++i) agents_[i]->systemSlot_ = i;
-    agentsRemoved_ = false;
-  }
+  // An agent enabled during the pass joins at the end and moves from the next frame on.
+  agents_.visitAll(NavMeshAgent::kHotLines, [dt](NavMeshAgent& agent) { agent.step(dt); });
 }
 
 }  // namespace engine

@@ -9,14 +9,14 @@
 #include <vector>
 
 #include "engine/core/EngineSystem.h"
-#include "engine/core/Handle.h"
+#include "engine/core/SlotList.h"
+#include "engine/nav/NavMeshAgent.h"
 #include "engine/nav/NavMeshBuildSettings.h"
 #include "engine/nav/NavMeshCache.h"
 #include "engine/nav/NavMeshData.h"
 
 namespace engine {
 
-class NavMeshAgent;
 class NavMeshGeometry;
 
 // Owns the active scene's navigation mesh and moves the agents over it once per frame. The mesh is made
@@ -62,8 +62,7 @@ class NavigationSystem : public EngineSystem {
   std::shared_ptr<NavMeshData> current_;
   std::list<std::pair<std::uint64_t, std::shared_ptr<NavMeshData>>> cache_;  // most recent first
   std::optional<NavMeshCache> diskCache_;
-  std::vector<Handle<NavMeshAgent>> agents_;
-  bool agentsRemoved_ = false;
+  SlotList<NavMeshAgent, &NavMeshAgent::systemSlot_> agents_;
   int loadListener_ = 0;
   int unloadListener_ = 0;
   int builds_ = 0;

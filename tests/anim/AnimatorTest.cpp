@@ -1,4 +1,6 @@
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -425,6 +427,30 @@ TEST_F(AnimatorTest, PausedGameHoldsAnimationUnlessItFollowsRealTime) {
   seconds(1.0);
   EXPECT_EQ(scaled.currentStateInfo().normalizedTime, 0.0f);
   EXPECT_NEAR(menu.currentStateInfo().normalizedTime, 0.1f, 1e-4f);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(AnimatorTest, AnimatorsDestroyedAtDifferentTimesLeaveThePassAndTheOthersPlayOn) {
+  auto c = std::make_shared<AnimatorController>();
+  c->addState("Walk", {"walk", 10.0f, true});
+  std::vector<Animator*> animators;
+  for (int i = 0; i < 6; ++i) animators.push_back(&animated(c, "Walker" + std::to_string(i)));
+  frames(1);
+  // Destroyed whole, as a component alone, and later again once the pass has closed the first gaps.
+  engine::Object::destroy(&animators[1]->object());
+  engine::Object::destroy(animators[4]);
+  frames(2);
+  engine::Object::destroy(&animators[2]->object());
+  // Switched off and on, it starts over and keeps its place among the rest.
+  animators[3]->setEnabled(false);
+  animators[3]->setEnabled(true);
+  frames(3);
+  for (int i : {0, 5})
+    EXPECT_NEAR(animators[i]->currentStateInfo().normalizedTime, 6 * kFrame / 10.0f, 1e-5f) << i;
+  EXPECT_NEAR(animators[3]->currentStateInfo().normalizedTime, 3 * kFrame / 10.0f, 1e-5f);
 }
 
 }  // namespace
