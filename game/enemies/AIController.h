@@ -37,39 +37,41 @@ class AIController : public engine::Component {
 
   enum State { kIdle = 0, kWalking = 1, kChasing = 3 };
 
-  bool moveFreely = false;
+  // What every frame's update reads comes first, so that it spans the fewest cache lines.
+  float c_time = 0.0f;
+  int state = kIdle;
   bool StayIdle = false;
   bool Aggressive = false;
+  bool FreezeAll = false;
+  bool PlayerDied = false;
+  bool isDead = false;
+  bool isEnemyDetected = false;
+  bool leftCollider = false;
+  bool startMove = false;
+  bool isAttacking = false;
+  bool isFollowing = false;
+  float AttackDistance = 0.0f;
+  float LostSightDistance = 75.0f;
+  float runSpeed = 0.0f;
+  engine::Handle<engine::Object> Player;
+
+  bool moveFreely = false;
   bool isAnimal = false;
   float walkTime = 4.0f;
   float idleTime = 2.0f;
   float MoveRadius = 75.0f;
   float DetectRange = 50.0f;
-  float LostSightDistance = 75.0f;
   float AgentOffset = 0.0f;
-  float AttackDistance = 0.0f;
   glm::vec3 destPos{0.0f};
   float walkSpeed = 0.0f;
-  float runSpeed = 0.0f;
   std::shared_ptr<engine::AudioClip> DeathSoundClip;
   std::shared_ptr<engine::AudioClip> HurtSound;
   engine::Handle<engine::NavMeshAgent> agent;
   engine::Handle<engine::Animator> anim;
-  bool isEnemyDetected = false;
-  bool leftCollider = false;
-  int state = kIdle;
   // Counts failed wander points (the name is the designers').
   float tempStoppingDist = 0.0f;
-  float c_time = 0.0f;
-  bool FreezeAll = false;
-  bool startMove = false;
-  bool isAttacking = false;
-  bool PlayerDied = false;
-  engine::Handle<engine::Object> Player;
   std::vector<EnemyProjectiles> Attacks;
-  bool isDead = false;
   std::vector<std::shared_ptr<engine::AudioClip>> RoboSounds;
-  bool isFollowing = false;
   engine::Handle<engine::AudioSource> AS;
 
   void ChangeState(int x);

@@ -18,13 +18,14 @@ namespace mechshift {
 // interrupted patrol holds still until it is resumed, and then heads for the waypoint it was going to.
 class WaypointPatrol : public engine::Component {
  public:
+  // What every frame's update reads (these and the first private fields) shares one cache line.
+  bool isInterrupted = false;
+  // A waypoint counts as reached this close (horizontally).
+  float reachDistance = 2.0f;
   std::vector<glm::vec3> waypoints;
   float speed = 8.0f;
   // Degrees per second the vehicle turns toward its next waypoint when it moves itself.
   float turnSpeed = 180.0f;
-  // A waypoint counts as reached this close (horizontally).
-  float reachDistance = 2.0f;
-  bool isInterrupted = false;
 
   void Interrupt();
   void ResetPatrol();
@@ -39,9 +40,9 @@ class WaypointPatrol : public engine::Component {
   void moveByItself(float dt);
   bool reached() const;
 
-  engine::Handle<engine::NavMeshAgent> agent_;
   bool useAgent_ = false;
   int next_ = 0;
+  engine::Handle<engine::NavMeshAgent> agent_;
 };
 
 }  // namespace mechshift
