@@ -28,11 +28,14 @@ bool poseOf(const Transform& transform, btTransform& pose) {
 }
 
 bool shapePoseOf(const Collider& collider, btTransform& pose) {
-  const Transform& transform = collider.transform();
+  return shapePoseOf(collider.transform(), collider.shapeCenter(), collider.followsRotation(), pose);
+}
+
+bool shapePoseOf(const Transform& transform, glm::vec3 shapeCenter, bool followsRotation, btTransform& pose) {
   glm::vec3 position = transform.position();
   glm::quat rotation = transform.rotation();
-  glm::vec3 center = position + rotation * (collider.shapeCenter() * transform.lossyScale());
-  glm::quat shapeRotation = collider.followsRotation() ? rotation : glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+  glm::vec3 center = position + rotation * (shapeCenter * transform.lossyScale());
+  glm::quat shapeRotation = followsRotation ? rotation : glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
   if (!finite(center) || !finite(shapeRotation)) return false;
   pose.setOrigin(toBt(center));
   pose.setRotation(toBt(shapeRotation));

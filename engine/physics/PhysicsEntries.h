@@ -54,26 +54,31 @@ struct BodyEntry;
 // cache lines was tried: it scatters them away from their colliders on the heap and costs more.)
 struct ColliderEntry {
   Collider* collider = nullptr;
-  Object* owner = nullptr;         // the collider's object
-  std::uint64_t seen = 0;          // transform stamp at which pose and scale were last looked at
-  const Object* parent = nullptr;  // when placed; moving under another parent may change its body
+  Object* owner = nullptr;  // the collider's object
+  std::uint64_t seen = 0;   // transform stamp at which pose and scale were last looked at
   std::unique_ptr<btCollisionObject> object;
   BodyEntry* body = nullptr;  // the body it is part of (solid) or follows (trigger)
   int layer = 0;
+  // The collider's shape centre and whether the shape turns with the object, as of its placement (a new
+  // centre places the collider again): a sync works out the pose of its collision object from them.
+  glm::vec3 center{0.0f};
+  bool followsRotation = true;
   bool shapeDirty = true;
   bool placementDirty = true;
-  // Kept out of the world: a bad shape waits for new settings, a bad pose for a finite one.
-  bool shapeRejected = false;
+  // Kept out of the world: a bad pose waits for a finite one (and a bad shape, below, for new settings).
   bool poseRejected = false;
   bool poseWarned = false;
   bool moving = false;  // static scenery that code has moved: treated as kinematic from then on
   bool character = false;
   bool materialTouched = false;  // the collider's material was handed out for change since the last sync
-  std::uint32_t id = 0;          // the collider's
   // Then the pose of its own collision object, which every sync of a moving one compares.
   btTransform pose = btTransform::getIdentity();
 
-  // Then what every contact of a step reads besides the collider, body, layer, character and id above, so
+  std::uint32_t id = 0;            // the collider's
+  bool shapeRejected = false;
+  const Object* parent = nullptr;  // when placed; moving under another parent may change its body
+
+  // And what every contact of a step reads besides the collider, body, layer, character and id above, so
   // that neither the collider nor the rest of this entry is looked at for a contact nobody listens to.
   bool ignoring = false;       // it ignores some other colliders
   std::uint8_t receivers = 0;  // physics callbacks the components hearing its contacts have, as of:
@@ -141,6 +146,8 @@ ColliderEntry* entryOf(const btCollisionObjectWrapper* wrapper, int childIndex);
 // Where a collider's shape sits in the world: the object's pose moved by the collider's centre; false
 // when the transform holds numbers that are not finite.
 bool shapePoseOf(const Collider& collider, btTransform& pose);
+// The same for a shape centred at `center` on `transform`'s object.
+bool shapePoseOf(const Transform& transform, glm::vec3 center, bool followsRotation, btTransform& pose);
 bool poseOf(const Transform& transform, btTransform& pose);
 
 inline ColliderEntry* entryOfShape(const btCollisionShape* shape) {

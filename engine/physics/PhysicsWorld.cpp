@@ -483,6 +483,8 @@ void PhysicsWorld::place(ColliderEntry& entry) {
     return;
   }
 
+  entry.center = collider.shapeCenter();
+  entry.followsRotation = collider.followsRotation();
   auto object = std::make_unique<btCollisionObject>();
   object->setCollisionShape(entry.shape.shape.get());
   object->setWorldTransform(pose);
@@ -835,10 +837,9 @@ void PhysicsWorld::syncOwnObject(ColliderEntry& entry) {
   }
   // Scenery that has not moved since it was last looked at is skipped before any pose is worked out.
   if (!owner.transform().changedSince(entry.seen)) return;
-  Collider& collider = *entry.collider;
   btTransform pose;
-  if (!detail::shapePoseOf(collider, pose)) {
-    warnPose(entry.poseWarned, collider.typeName(), collider.object());
+  if (!detail::shapePoseOf(owner.transform(), entry.center, entry.followsRotation, pose)) {
+    warnPose(entry.poseWarned, entry.collider->typeName(), owner);
     return;
   }
   entry.poseWarned = false;

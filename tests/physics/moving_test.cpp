@@ -144,6 +144,30 @@ TEST_F(PhysicsTest, SensorsCarriedByABodyFollowItHoweverTheyCameToIt) {
   }
 }
 
+TEST_F(PhysicsTest, SensorGivenANewCentreSitsThereFromThen) {
+  // A carrier 20 to the side of a zone holds a sensor whose centre puts it over the zone; centred again
+  // on the carrier, the sensor leaves the zone, and stays out as the carrier moves on.
+  Physics::setGravity({0.0f, 0.0f, 0.0f});
+  engine::Object& zone = box("Zone", {0.0f, 0.0f, 0.0f}, glm::vec3(2.0f));
+  zone.getComponent<engine::BoxCollider>()->setIsTrigger(true);
+  engine::Object& carrier = make("Carrier");
+  carrier.transform().setPosition({20.0f, 0.0f, 0.0f});
+  carrier.addComponent<engine::Rigidbody>().setIsKinematic(true);
+  auto& sensor = carrier.addComponent<engine::SphereCollider>();
+  sensor.setIsTrigger(true);
+  sensor.setCenter({-20.0f, 0.0f, 0.0f});
+  auto& log = carrier.addComponent<ContactLog>();
+  steps(2);
+  ASSERT_EQ(log.triggerEnter, 1);
+  sensor.setCenter({0.0f, 0.0f, 0.0f});
+  steps(2);
+  EXPECT_EQ(log.triggerExit, 1);
+  carrier.transform().setPosition({20.0f, 0.0f, 5.0f});
+  steps(2);
+  EXPECT_EQ(log.triggerEnter, 1);
+  EXPECT_TRUE(Physics::raycast({20.0f, 5.0f, 5.0f}, kDown, 10.0f, Physics::kAllLayers, engine::QueryTriggers::Collide));
+}
+
 TEST_F(PhysicsTest, PartOnAChildObjectAddedToABodyLaterMovesWithTheChild) {
   // A cart with a hull on its own object takes a panel on a child object afterwards; moving the panel
   // moves it in the cart's shape.
