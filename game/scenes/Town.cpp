@@ -175,9 +175,10 @@ const std::shared_ptr<const engine::Mesh>& unitBox() {
   return box;
 }
 
-glm::mat4 boxAt(glm::vec3 centre, glm::vec3 size, float yaw = 0.0f) {
-  return glm::translate(glm::mat4(1.0f), centre) * glm::rotate(glm::mat4(1.0f), glm::radians(yaw), {0, 1, 0}) *
-         glm::scale(glm::mat4(1.0f), size);
+// An upright box: the parts of a town are never turned, so there is no rotation to multiply in (a turn by
+// nothing is exactly the identity, and a product with it changes no bit).
+glm::mat4 boxAt(glm::vec3 centre, glm::vec3 size) {
+  return glm::translate(glm::mat4(1.0f), centre) * glm::scale(glm::mat4(1.0f), size);
 }
 
 void solidBox(engine::Scene& scene, engine::Object& parent, const std::string& name, glm::vec3 centre, glm::vec3 size) {
