@@ -102,7 +102,14 @@ void Animator::bind() const {
   const auto& parameters = controller_->parameters();
   while (values_.size() < parameters.size()) {
     const AnimatorParameter& p = parameters[values_.size()];
-    values_.push_back({p.defaultFloat, p.defaultInt, p.defaultBool});
+    Value v{};
+    if (p.type == AnimatorParameterType::Float)
+      v.f = p.defaultFloat;
+    else if (p.type == AnimatorParameterType::Int)
+      v.i = p.defaultInt;
+    else
+      v.b = p.defaultBool;
+    values_.push_back(v);
   }
   for (; runCount_ < controller_->layerCount(); ++runCount_)
     if (runCount_ > 0) upperRuns_.push_back(std::make_unique<LayerRun>());

@@ -103,10 +103,12 @@ class Animator : public Component {
   friend class AnimationSystem;
   static constexpr std::size_t kHotLines = 4;
 
-  struct Value {
-    float f = 0.0f;
-    int i = 0;
-    bool b = false;
+  // A parameter's value, in the member its type reads (bools and triggers in `b`): four bytes, so that
+  // a controller's parameters share a cache line.
+  union Value {
+    float f;
+    int i;
+    bool b;
   };
   struct LayerRun {
     int state = -1;
