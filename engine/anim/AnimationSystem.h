@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "engine/core/EngineSystem.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/ClipAnimation.h"
+#include "engine/core/EngineSystem.h"
 #include "engine/core/SlotList.h"
 
 namespace engine {

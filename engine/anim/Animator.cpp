@@ -236,7 +236,8 @@ std::string_view Animator::currentStateName(int layer) const {
 }
 
 bool Animator::isInTransition(int layer) const {
-  return layer >= 0 && static_cast<std::size_t>(layer) < runCount_ && run(static_cast<std::size_t>(layer)).fadingFrom >= 0;
+  return layer >= 0 && static_cast<std::size_t>(layer) < runCount_ &&
+         run(static_cast<std::size_t>(layer)).fadingFrom >= 0;
 }
 
 bool Animator::play(std::string_view stateName, int layer, float normalizedTime) {

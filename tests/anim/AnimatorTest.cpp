@@ -448,8 +448,7 @@ TEST_F(AnimatorTest, AnimatorsDestroyedAtDifferentTimesLeaveThePassAndTheOthersP
   animators[3]->setEnabled(false);
   animators[3]->setEnabled(true);
   frames(3);
-  for (int i : {0, 5})
-    EXPECT_NEAR(animators[i]->currentStateInfo().normalizedTime, 6 * kFrame / 10.0f, 1e-5f) << i;
+  for (int i : {0, 5}) EXPECT_NEAR(animators[i]->currentStateInfo().normalizedTime, 6 * kFrame / 10.0f, 1e-5f) << i;
   EXPECT_NEAR(animators[3]->currentStateInfo().normalizedTime, 3 * kFrame / 10.0f, 1e-5f);
 }
 

@@ -241,8 +241,8 @@ TEST_F(LifecycleTest, SleepingComponentsArePassedOverAndWakeInTheirOwnPlace) {
   recorder(d, "d");
   journal.clear();
   frames(2);
-  EXPECT_EQ(updates(journal), (std::vector<std::string>{"a:update", "b:update", "c:update", "d:update",
-                                                        "a:update", "b:update", "c:update", "d:update"}));
+  EXPECT_EQ(updates(journal), (std::vector<std::string>{"a:update", "b:update", "c:update", "d:update", "a:update",
+                                                        "b:update", "c:update", "d:update"}));
   EXPECT_NE(std::find(journal.begin(), journal.end(), "b:fixed"), journal.end());
   EXPECT_NE(std::find(journal.begin(), journal.end(), "b:late"), journal.end());
 }
