@@ -99,8 +99,7 @@ void NavMeshAgent::useMesh(const std::shared_ptr<NavMeshData>& mesh) {
   funnel_.clear();
 }
 
-bool NavMeshAgent::ensureOnMesh() {
-  const std::shared_ptr<NavMeshData>& mesh = Engine::current().system<NavigationSystem>().navMesh();
+bool NavMeshAgent::ensureOnMesh(const std::shared_ptr<NavMeshData>& mesh) {
   if (!mesh) return false;
   if (mesh != mesh_) {
     // A new scene or a rebuilt mesh: polygon references of the old one mean nothing here.
@@ -202,7 +201,7 @@ bool NavMeshAgent::setDestination(glm::vec3 target) {
     Log::warning("NavMeshAgent.setDestination: rejected a non-finite destination");
     return false;
   }
-  if (!isActiveAndEnabled() || !ensureOnMesh()) {
+  if (!isActiveAndEnabled() || !ensureOnMesh(Engine::current().system<NavigationSystem>().navMesh())) {
     Log::warning("NavMeshAgent on '" + object().name() +
                  "': setDestination needs an active agent on the navigation mesh");
     return false;
@@ -273,8 +272,8 @@ void NavMeshAgent::turnToward(glm::vec3 direction, float dt) {
   transform().setRotation(Transform::fromEuler({0.0f, current + delta, 0.0f}));
 }
 
-void NavMeshAgent::step(float dt) {
-  if (!ensureOnMesh()) return;
+void NavMeshAgent::step(float dt, const std::shared_ptr<NavMeshData>& mesh) {
+  if (!ensureOnMesh(mesh)) return;
   followExternalMove();
   if (!placed_ || dt <= 0.0f) {
     writeTransform();

@@ -82,8 +82,9 @@ class NavMeshAgent : public Component {
   static constexpr std::size_t kHotLines = 4;
 
   // One frame of movement, from the navigation system.
-  void step(float dt);
-  bool ensureOnMesh();
+  // `mesh` is the navigation system's current mesh.
+  void step(float dt, const std::shared_ptr<NavMeshData>& mesh);
+  bool ensureOnMesh(const std::shared_ptr<NavMeshData>& mesh);
   void useMesh(const std::shared_ptr<NavMeshData>& mesh);
   bool placeAt(glm::vec3 point);
   void followExternalMove();

@@ -80,8 +80,13 @@ void NavigationSystem::removeAgent(NavMeshAgent& agent) { agents_.remove(agent);
 
 void NavigationSystem::afterUpdate() {
   const float dt = Engine::current().clock().deltaTime;
-  // An agent enabled during the pass joins at the end and moves from the next frame on.
-  agents_.visitAll(NavMeshAgent::kHotLines, [dt](NavMeshAgent& agent) { agent.step(dt); });
+  // An agent enabled during the pass joins at the end and moves from the next frame on. Nothing in a pass
+  // changes the mesh; it is asked for at the first agent, so a scene without agents builds none.
+  const std::shared_ptr<NavMeshData>* mesh = nullptr;
+  agents_.visitAll(NavMeshAgent::kHotLines, [this, dt, &mesh](NavMeshAgent& agent) {
+    if (!mesh) mesh = &navMesh();
+    agent.step(dt, *mesh);
+  });
 }
 
 }  // namespace engine
