@@ -1,5 +1,6 @@
 #include "engine/physics/LayeredBroadphase.h"
 
+#include <algorithm>
 #include <new>
 
 #include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
@@ -12,6 +13,7 @@ struct LayeredBroadphase::Tree {
   int proxies = 0;
   int active = 0;        // proxies that are not passive
   bool changed = false;  // since it was last rebalanced
+  bool batched = false;  // holds proxies of the batch being made
   btDbvt tree;
 
   bool mayMeet(const btBroadphaseProxy& proxy) const {
@@ -56,6 +58,40 @@ struct AabbTester : btDbvt::ICollide {
   void Process(const btDbvtNode* leaf) override { callback.process(static_cast<btBroadphaseProxy*>(leaf->data)); }
 };
 
+// Nodes are made and freed as Bullet's own tree does, so either may free what the other made.
+btDbvtNode* takeNode(std::vector<btDbvtNode*>& spare) {
+  if (spare.empty()) return new (btAlignedAlloc(sizeof(btDbvtNode), 16)) btDbvtNode();
+  btDbvtNode* node = spare.back();
+  spare.pop_back();
+  return node;
+}
+
+// Splits the leaves at the median of their centres along the axis they spread most on, down to single
+// leaves: a tree about log2(leaves) deep, whatever order the leaves came in.
+btDbvtNode* buildBalanced(btDbvtNode** first, btDbvtNode** last, btDbvtNode* parent, std::vector<btDbvtNode*>& spare) {
+  if (last - first == 1) {
+    (*first)->parent = parent;
+    return *first;
+  }
+  btVector3 lo = (*first)->volume.Center(), hi = lo;
+  for (btDbvtNode** leaf = first + 1; leaf != last; ++leaf) {
+    const btVector3 centre = (*leaf)->volume.Center();
+    lo.setMin(centre);
+    hi.setMax(centre);
+  }
+  const int axis = (hi - lo).maxAxis();
+  btDbvtNode** middle = first + (last - first) / 2;
+  std::nth_element(first, middle, last, [axis](const btDbvtNode* a, const btDbvtNode* b) {
+    return a->volume.Center()[axis] < b->volume.Center()[axis];
+  });
+  btDbvtNode* node = takeNode(spare);
+  node->parent = parent;
+  node->childs[0] = buildBalanced(first, middle, node, spare);
+  node->childs[1] = buildBalanced(middle, last, node, spare);
+  Merge(node->childs[0]->volume, node->childs[1]->volume, node->volume);
+  return node;
+}
+
 }  // namespace
 
 LayeredBroadphase::LayeredBroadphase() = default;
@@ -88,15 +124,65 @@ btBroadphaseProxy* LayeredBroadphase::createProxy(const btVector3& aabbMin, cons
   tree.changed = true;
   proxy->tree = &tree;
   proxy->filed = btDbvtVolume::FromMM(aabbMin, aabbMax);
+  if (batching_) {
+    tree.batched = true;
+    batch_.push_back(proxy);
+    return proxy;
+  }
   proxy->leaf = tree.tree.insert(proxy->filed, proxy);
   collide(*proxy);
   return proxy;
 }
 
+void LayeredBroadphase::endBatch() {
+  batching_ = false;
+  if (batch_.empty()) return;
+  for (auto& tree : trees_)
+    if (tree->batched) rebuild(*tree);
+  for (Proxy* proxy : batch_) collide(*proxy);
+  batch_.clear();
+}
+
+void LayeredBroadphase::rebuild(Tree& tree) {
+  tree.batched = false;
+  leaves_.clear();
+  // The tree's own leaves stay (proxies point at them); its inner nodes are made again.
+  if (tree.tree.m_root) openNodes_.push_back(tree.tree.m_root);
+  while (!openNodes_.empty()) {
+    btDbvtNode* node = openNodes_.back();
+    openNodes_.pop_back();
+    if (node->isleaf()) {
+      leaves_.push_back(node);
+    } else {
+      spareNodes_.push_back(node);
+      openNodes_.push_back(node->childs[0]);
+      openNodes_.push_back(node->childs[1]);
+    }
+  }
+  for (Proxy* proxy : batch_) {
+    if (proxy->tree != &tree) continue;
+    btDbvtNode* leaf = takeNode(spareNodes_);
+    leaf->volume = proxy->filed;
+    leaf->data = proxy;
+    leaf->childs[1] = nullptr;
+    proxy->leaf = leaf;
+    leaves_.push_back(leaf);
+  }
+  tree.tree.m_root =
+      leaves_.empty() ? nullptr : buildBalanced(leaves_.data(), leaves_.data() + leaves_.size(), nullptr, spareNodes_);
+  tree.tree.m_leaves = static_cast<int>(leaves_.size());
+  for (btDbvtNode* node : spareNodes_) btAlignedFree(node);
+  spareNodes_.clear();
+  tree.changed = true;
+}
+
 void LayeredBroadphase::destroyProxy(btBroadphaseProxy* base, btDispatcher* dispatcher) {
   auto* proxy = static_cast<Proxy*>(base);
   Tree& tree = *proxy->tree;
-  tree.tree.remove(proxy->leaf);
+  if (proxy->leaf)
+    tree.tree.remove(proxy->leaf);
+  else
+    batch_.erase(std::find(batch_.begin(), batch_.end(), proxy));
   if (!proxy->passive) --tree.active;
   if (--tree.proxies == 0) tree.masks = 0;
   pairs_.removeOverlappingPairsContainingProxy(proxy, dispatcher);
@@ -108,6 +194,13 @@ void LayeredBroadphase::setAabb(btBroadphaseProxy* base, const btVector3& aabbMi
   auto* proxy = static_cast<Proxy*>(base);
   btDbvt& tree = proxy->tree->tree;
   btDbvtVolume box = btDbvtVolume::FromMM(aabbMin, aabbMax);
+  if (!proxy->leaf) {
+    // Still waiting in the batch: filed where it is now once the batch goes in.
+    proxy->filed = box;
+    proxy->m_aabbMin = aabbMin;
+    proxy->m_aabbMax = aabbMax;
+    return;
+  }
   bool refiled = true;
   if (proxy->filed.Contain(box)) {
     // Still inside the box it is filed under: the tree is not looked at.
@@ -148,6 +241,7 @@ void LayeredBroadphase::collide(Proxy& proxy) {
 
 void LayeredBroadphase::rayTest(const btVector3& rayFrom, const btVector3& rayTo, btBroadphaseRayCallback& rayCallback,
                                 const btVector3& aabbMin, const btVector3& aabbMax) {
+  if (batching_) endBatch();
   RayTester tester(rayCallback);
   for (auto& tree : trees_)
     tree->tree.rayTestInternal(tree->tree.m_root, rayFrom, rayTo, rayCallback.m_rayDirectionInverse,
@@ -156,12 +250,14 @@ void LayeredBroadphase::rayTest(const btVector3& rayFrom, const btVector3& rayTo
 
 void LayeredBroadphase::aabbTest(const btVector3& aabbMin, const btVector3& aabbMax,
                                  btBroadphaseAabbCallback& callback) {
+  if (batching_) endBatch();
   AabbTester tester(callback);
   const btDbvtVolume bounds = btDbvtVolume::FromMM(aabbMin, aabbMax);
   for (auto& tree : trees_) tree->tree.collideTVNoStackAlloc(tree->tree.m_root, bounds, queryStack_, tester);
 }
 
 void LayeredBroadphase::calculateOverlappingPairs(btDispatcher* dispatcher) {
+  if (batching_) endBatch();
   if (refiled_) removeStalePairs(dispatcher);
   refiled_ = false;
   for (auto& tree : trees_) {
@@ -181,10 +277,6 @@ void LayeredBroadphase::removeStalePairs(btDispatcher* dispatcher) {
     else
       ++i;
   }
-}
-
-void LayeredBroadphase::rebalance(int passes) {
-  for (auto& tree : trees_) tree->tree.optimizeIncremental(passes);
 }
 
 void LayeredBroadphase::getBroadphaseAabb(btVector3& aabbMin, btVector3& aabbMax) const {

@@ -31,8 +31,13 @@ class LayeredBroadphase : public btBroadphaseInterface {
   // would be turned away, and a crowd of kinematic enemies would walk its own tree for nothing.
   using PassiveTest = bool (*)(const btBroadphaseProxy& proxy);
   void setPassiveTest(PassiveTest test) { passive_ = test; }
-  // Rebalances every tree a little (after many insertions in a row, which grow lopsided trees).
-  void rebalance(int passes);
+  // Between these, new proxies are only noted; the batch is then filed at once, each tree it went into
+  // rebuilt balanced around all its boxes, and the batch's pairs are found in the order its proxies came.
+  // Inserted one by one, boxes listed row by row (as a level lists its scenery) grow a tree hundreds of
+  // levels deep, and every insertion walks it: switching 30,000 boxes on took half its time there. A query
+  // made during a batch files it first.
+  void beginBatch() { batching_ = true; }
+  void endBatch();
   // Whether the boxes two proxies are filed under overlap: a pair exists only while they do.
   static bool filedBoxesOverlap(const btBroadphaseProxy& a, const btBroadphaseProxy& b);
 
@@ -59,6 +64,7 @@ class LayeredBroadphase : public btBroadphaseInterface {
   // Adds the pairs of everything the proxy's filed box overlaps in the trees its layers may meet.
   void collide(Proxy& proxy);
   void removeStalePairs(btDispatcher* dispatcher);
+  void rebuild(Tree& tree);
 
   btHashedOverlappingPairCache pairs_;
   std::vector<std::unique_ptr<Tree>> trees_;  // in the order groups first appeared, so runs repeat
@@ -69,6 +75,9 @@ class LayeredBroadphase : public btBroadphaseInterface {
   PassiveTest passive_ = nullptr;
   int nextId_ = 0;
   bool refiled_ = false;  // since stale pairs were last removed
+  bool batching_ = false;
+  std::vector<Proxy*> batch_;                                 // made since beginBatch, not yet in a tree
+  std::vector<btDbvtNode*> leaves_, spareNodes_, openNodes_;  // kept for the next rebuild
 };
 
 }  // namespace engine::detail

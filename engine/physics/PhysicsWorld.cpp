@@ -31,7 +31,9 @@ namespace {
 constexpr float kSleepLinearSpeed = 0.3f;
 constexpr float kSleepAngularSpeed = 0.3f;
 
-constexpr std::size_t kPlacementsPerRebalance = 256;
+// Below this, colliders go in one by one: a few hundred make a tree shallow enough, and are filed as they
+// always were.
+constexpr std::size_t kPlacementsPerBatch = 256;
 
 int clampLayer(int layer) { return layer >= 0 && layer < 32 ? layer : 0; }
 
@@ -411,14 +413,14 @@ void PhysicsWorld::markPlacement(ColliderEntry& entry) {
 void PhysicsWorld::flush() {
   if (!structureDirty_) return;
   structureDirty_ = false;
-  std::size_t placed = 0;
-  for (std::size_t i = 0; i < colliders_.size(); ++i) {
-    if (!colliders_[i]->placementDirty) continue;
-    place(*colliders_[i]);
-    // Boxes inserted one by one in the order a level lists them grow a lopsided tree, and each insertion
-    // walks it: rebalancing a little as a batch goes in keeps switching a level on linear.
-    if (++placed % kPlacementsPerRebalance == 0) bullet_->broadphase.rebalance(kPlacementsPerRebalance);
-  }
+  std::size_t due = 0;
+  for (const auto& entry : colliders_) due += entry->placementDirty;
+  // Many colliders at once (a level's content switched on) go into the broadphase as one batch.
+  const bool batch = due >= kPlacementsPerBatch;
+  if (batch) bullet_->broadphase.beginBatch();
+  for (std::size_t i = 0; i < colliders_.size(); ++i)
+    if (colliders_[i]->placementDirty) place(*colliders_[i]);
+  if (batch) bullet_->broadphase.endBatch();
   for (auto& body : bodies_)
     if (body->dirty) rebuild(*body);
 }

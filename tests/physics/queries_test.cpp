@@ -182,6 +182,59 @@ TEST_F(PhysicsTest, QueriesSeeCollidersAddedAndMovedBeforeThem) {
   EXPECT_FALSE(Physics::raycast({0.0f, 0.0f, 0.0f}, kForward));
 }
 
+// A level's scenery switched on at once goes into the broadphase as one batch, its tree rebuilt around
+// the batch and what the tree held before. Every piece must still be found where it is, hold what lands on
+// it, and leave and come back as often as the level is switched.
+TEST_F(PhysicsTest, SceneryOnInOneGoIsFoundEverywhereAndHoldsBodiesEveryTimeItComesBack) {
+  box("Far", {0.0f, 0.0f, -50.0f});  // filed before the batch comes
+  steps(1);
+  engine::Object& content = make("Content");
+  constexpr int kWide = 40, kDeep = 20;  // row by row, as a level lists them
+  auto at = [](int i) {
+    return glm::vec3(static_cast<float>(i % kWide) * 2.0f, 0.0f, static_cast<float>(i / kWide) * 2.0f);
+  };
+  for (int i = 0; i < kWide * kDeep; ++i) {
+    engine::Object& piece = make("Piece" + std::to_string(i), &content);
+    piece.transform().setPosition(at(i));
+    piece.addComponent<engine::BoxCollider>();
+  }
+  const int landing = kWide * kDeep / 2 + 7;
+  engine::Rigidbody& body = ball("Ball", at(landing) + glm::vec3(0.0f, 3.0f, 0.0f));
+  // Stands still, so only the batch going in can pair it with the pieces around it.
+  engine::Object& sensor = make("Sensor");
+  sensor.transform().setPosition(at(kWide + 1));
+  auto& zone = sensor.addComponent<engine::SphereCollider>();
+  zone.setRadius(2.1f);
+  zone.setIsTrigger(true);
+  sensor.addComponent<engine::Rigidbody>().setIsKinematic(true);
+  auto& sensed = sensor.addComponent<physics_test::ContactLog>();
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    steps(1);
+    EXPECT_EQ(sensed.triggerEnter, 5 * (round + 1));  // the piece under it and its four neighbours
+    int found = 0;
+    for (int i = 0; i < kWide * kDeep; ++i) {
+      if (i == landing) continue;  // the ball is over it
+      RaycastHit hit;
+      found += Physics::raycast(at(i) + glm::vec3(0.0f, 5.0f, 0.0f), {0.0f, -1.0f, 0.0f}, hit, 10.0f,
+                                Physics::kDefaultRaycastLayers, QueryTriggers::Ignore) &&
+               hit.object().name() == "Piece" + std::to_string(i);
+    }
+    EXPECT_EQ(found, kWide * kDeep - 1);
+    EXPECT_EQ(Physics::overlapSphere(at(kWide + 1), 2.1f, Physics::kAllLayers, QueryTriggers::Ignore).size(), 5u);
+    EXPECT_TRUE(Physics::raycast({0.0f, 0.0f, -45.0f}, {0.0f, 0.0f, -1.0f}));
+    steps(60);
+    EXPECT_NEAR(body.transform().position().y, 1.0f, 0.05f);  // resting on its piece
+    content.setActive(false);
+    steps(1);
+    EXPECT_FALSE(Physics::raycast(at(landing + 1) + glm::vec3(0.0f, 5.0f, 0.0f), {0.0f, -1.0f, 0.0f}));
+    EXPECT_TRUE(Physics::raycast({0.0f, 0.0f, -45.0f}, {0.0f, 0.0f, -1.0f}));
+    content.setActive(true);
+    body.transform().setPosition(at(landing) + glm::vec3(0.0f, 3.0f, 0.0f));
+    body.setVelocity(glm::vec3(0.0f));
+  }
+}
+
 TEST_F(PhysicsTest, SceneryMovedThroughItsParentsIsSeenWhereItIsNow) {
   // Each way a collider's place can change without its own transform being set.
   engine::Object& street = make("Street");
