@@ -1,7 +1,8 @@
 // Cost of posing models with their clips: a crowd of enemy robots walking and running and cars driving,
 // each at its own point of its clip, and nothing else in the scene, so the frame is what posing their
 // parts costs. The "per_model" counter is the frame shared out over the models (seconds, as the library
-// prints it).
+// prints it). Posed: every frame's poses are looked at, as a window does before it draws. Unseen: nobody
+// looks (a headless run between two state hashes), so the frame only moves the clips on.
 
 #include <benchmark/benchmark.h>
 
@@ -11,10 +12,11 @@
 #include "engine/core/Transform.h"
 #include "engine/render/ModelAnimation.h"
 #include "engine/render/ModelInstance.h"
+#include "engine/render/ModelPoses.h"
 
 namespace {
 
-void BM_ModelsPosedPerFrame(benchmark::State& state) {
+void modelsPerFrame(benchmark::State& state, bool looked) {
   engine::Engine engine;
   engine::Scene& scene = engine.scenes().createScene("Bench");
   const int count = static_cast<int>(state.range(0));
@@ -32,13 +34,21 @@ void BM_ModelsPosedPerFrame(benchmark::State& state) {
     if (i % 16 == 15) engine.runFrames(1);
   }
   engine.runFrames(30);
-  for (auto _ : state) engine.step();
-  state.counters["per_model"] =
-      benchmark::Counter(static_cast<double>(state.iterations()) * static_cast<double>(count),
-                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  engine::ModelPoses::poseAllNow();
+  for (auto _ : state) {
+    engine.step();
+    if (looked) engine::ModelPoses::poseAllNow();
+  }
+  state.counters["per_model"] = benchmark::Counter(static_cast<double>(state.iterations()) * static_cast<double>(count),
+                                                   benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
+
+void BM_ModelsPosedPerFrame(benchmark::State& state) { modelsPerFrame(state, true); }
+void BM_ModelsAnimatedUnseenPerFrame(benchmark::State& state) { modelsPerFrame(state, false); }
 BENCHMARK(BM_ModelsPosedPerFrame)->Arg(100)->Arg(1000)->Iterations(600)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ModelsPosedPerFrame)->Arg(10000)->Iterations(60)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ModelsAnimatedUnseenPerFrame)->Arg(1000)->Iterations(600)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ModelsAnimatedUnseenPerFrame)->Arg(10000)->Iterations(60)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -29,7 +29,8 @@ FRAME_SECONDS = 1.0 / 60.0
 REPLAYS = os.path.join(SOURCE, "tests", "e2e", "replays")
 
 # Benchmarks that take minutes per repetition: taken once.
-SLOW = {"BM_LevelFrameWithEnemies/10000", "BM_NavTownBuild", "BM_ModelsPosedPerFrame/10000"}
+SLOW = {"BM_LevelFrameWithEnemies/10000", "BM_NavTownBuild", "BM_ModelsPosedPerFrame/10000",
+        "BM_ModelsAnimatedUnseenPerFrame/10000"}
 
 # figure, goal text, goal limit (None: no goal), program, benchmark, what to read, unit. What to read is a
 # counter and the factor that turns it into the unit, or None for the benchmark's time per iteration.
@@ -51,6 +52,10 @@ BENCHMARKS = [
      "per_model", US),
     ("Models posed by their clips, per model-frame, 10,000 (one repetition)", "-", None, "models",
      "BM_ModelsPosedPerFrame/10000", "per_model", US),
+    ("Models' clips moved on, nobody looking, per model-frame, 1,000", "-", None, "models",
+     "BM_ModelsAnimatedUnseenPerFrame/1000", "per_model", US),
+    ("Models' clips moved on, nobody looking, per model-frame, 10,000 (one repetition)", "-", None, "models",
+     "BM_ModelsAnimatedUnseenPerFrame/10000", "per_model", US),
     ("Heap allocations per enemy-frame, 1,000", "~0", 0.05, "enemies", "BM_LevelFrameWithEnemies/1000",
      "allocs_per_enemy_frame", ("", 1)),
     ("Heap allocations per enemy-frame, 10,000", "~0", 0.05, "enemies", "BM_LevelFrameWithEnemies/10000",

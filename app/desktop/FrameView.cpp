@@ -13,6 +13,7 @@
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ModelInstance.h"
+#include "engine/render/ModelPoses.h"
 #include "engine/render/ParticleEmitter.h"
 #include "engine/render/RenderWorld.h"
 #include "engine/render/Sky.h"
@@ -115,6 +116,8 @@ Pattern FrameView::patternNamed(const std::string& name) {
 }
 
 FrameView FrameView::build(float aspect, int effectDetail) {
+  // The models' parts are written for the frames that are drawn, not for every simulated one.
+  engine::ModelPoses::poseAllNow();
   FrameView frame;
   const engine::RenderWorld* world = engine::Engine::current().findSystem<engine::RenderWorld>();
 

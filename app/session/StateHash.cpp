@@ -8,6 +8,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/Prefs.h"
+#include "engine/render/ModelPoses.h"
 #include "game/levelplay/GameManager.h"
 #include "game/player/HealthController.h"
 
@@ -77,6 +78,8 @@ void addGameManager(Fnv1a& h) {
 }  // namespace
 
 std::uint64_t StateHash::of(engine::Engine& engine) {
+  // Model parts are posed when looked at; this looks at all of them.
+  if (auto* poses = engine.findSystem<engine::ModelPoses>()) poses->poseAll();
   Fnv1a h;
   for (engine::Scene* scene : engine.scenes().runningScenes()) {
     h.text(scene->name());

@@ -15,6 +15,7 @@ inline constexpr int kWebRequests = 10;  // beginFrame: finished requests comple
 inline constexpr int kPhysics = 20;      // physicsStep
 inline constexpr int kNavigation = 30;   // afterUpdate: agents move before animators read their speed
 inline constexpr int kAnimation = 40;    // afterUpdate
+inline constexpr int kModelPoses = 41;   // no hooks: models posed when looked at
 inline constexpr int kRender = 50;
 inline constexpr int kUiScreen = 60;
 inline constexpr int kCanvases = 61;    // no hooks: the canvases the UI walks

@@ -1,12 +1,14 @@
 #include "engine/render/ModelAnimation.h"
 
 #include <algorithm>
-#include <cmath>
 #include <bit>
+#include <cmath>
 #include <cstdint>
 
+#include "engine/core/Engine.h"
 #include "engine/core/Object.h"
 #include "engine/core/Time.h"
+#include "engine/render/ModelPoses.h"
 
 namespace engine {
 
@@ -53,11 +55,15 @@ void ModelAnimation::addDriven(const ModelClip& clip) {
 bool ModelAnimation::play(std::string_view name, bool loop, float fadeSeconds) {
   if (!model_) return false;
   if (current_.clip && current_.name == name) {
+    // Whether it loops decides the pose the clocks stand for: the nodes show it as it was.
+    if (current_.loop != loop) pose();
     current_.loop = loop;
     return true;
   }
   const ModelClip* clip = model_->clip(name);
   if (!clip) return false;
+  // The clip before is faded out of from the pose its clock is at now.
+  pose();
   previous_ = current_;
   current_ = {std::string(name), clip, 0.0f, loop};
   fadeLength_ = previous_.clip ? std::max(fadeSeconds, 0.0f) : 0.0f;
@@ -164,6 +170,21 @@ void ModelAnimation::apply() {
   posedTime_ = t;
 }
 
+void ModelAnimation::pose() {
+  if (!behind_) return;
+  behind_ = false;
+  apply();
+}
+
+void ModelAnimation::awake() {
+  // A copy of a model that was behind is as far behind, but not yet in the list.
+  listed_ = false;
+  if (behind_) {
+    listed_ = true;
+    Engine::current().system<ModelPoses>().add(*this);
+  }
+}
+
 void ModelAnimation::update() {
   float dt = Time::deltaTime() * speed;
   current_.time += dt;
@@ -171,7 +192,16 @@ void ModelAnimation::update() {
     previous_.time += dt;
     fade_ = std::max(0.0f, fade_ - Time::deltaTime());
   }
-  apply();
+  if (posedEveryFrame) {
+    behind_ = false;
+    apply();
+    return;
+  }
+  behind_ = true;
+  if (!listed_) {
+    listed_ = true;
+    Engine::current().system<ModelPoses>().add(*this);
+  }
 }
 
 }  // namespace engine

@@ -18,6 +18,12 @@ class Object;
 // clip to the next so a walk turning into a run does not snap. Nodes the clip before moved and this one
 // does not go back to their rest pose; a node no clip moves is never written, which leaves it to whoever
 // else turns it (a tank's turret follows the player).
+//
+// A frame only moves the clips on; the nodes are written when someone looks at them (see ModelPoses),
+// unless `posedEveryFrame` says the game itself reads them. A late pose writes what posing every frame
+// would have left: a pose is a function of the clips' clocks alone, and what a frame would have written
+// but no later frame overwrote is, by then, what the clips say anyway. Changing clips poses first, so
+// the fade starts from where the nodes were. Nothing else may write a node some clip moves.
 class ModelAnimation : public Component {
  public:
   ModelAnimation() = default;
@@ -32,9 +38,14 @@ class ModelAnimation : public Component {
   float time() const { return current_.time; }
   const Model* model() const { return model_.get(); }
 
+  // For a model whose nodes the game reads as it plays (what enemies aim at, effects hanging from a
+  // part): its update poses it at once, so its nodes are up to date at any point of the frame.
+  bool posedEveryFrame = false;
+  // Writes the nodes for the clips' current times, if they do not show them yet.
+  void pose();
+
+  void awake() override;
   void update() override;
-  // Poses the nodes for the clips' current times without advancing them.
-  void apply();
 
  private:
   struct Playing {
@@ -62,6 +73,9 @@ class ModelAnimation : public Component {
   // clip being faded out of into `before_`.
   void sample(const Playing& playing, bool fadingOut);
   void addDriven(const ModelClip& clip);
+  // Poses the nodes for the clips' current times without advancing them.
+  void apply();
+  friend class ModelPoses;
 
   std::shared_ptr<const Model> model_;
   std::vector<Part> parts_;
@@ -80,6 +94,9 @@ class ModelAnimation : public Component {
   // The clip and clip time the nodes show, to skip a frame that would pose them the same.
   const ModelClip* posedClip_ = nullptr;
   float posedTime_ = 0.0f;
+  // The clips moved on since the nodes were last posed; and whether ModelPoses holds this model.
+  bool behind_ = false;
+  bool listed_ = false;
 };
 
 }  // namespace engine

@@ -17,6 +17,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/platform/Paths.h"
 #include "engine/render/Camera.h"
+#include "engine/render/ModelAnimation.h"
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
@@ -382,10 +383,13 @@ void buildForms(engine::Scene& scene, GameManager& manager, const Controls& cont
     engine::Object& player = scene.createObject(spec.name);
     player.setActive(false);
     player.setTag("Player");
-    sceneModels::attach(player, spec.name,
-                        spec.walks ? ModelClipDriver::Kind::Humanoid
-                                   : (spec.creature ? ModelClipDriver::Kind::Creature : ModelClipDriver::Kind::Flyer),
-                        paint);
+    engine::Object& model = sceneModels::attach(
+        player, spec.name,
+        spec.walks ? ModelClipDriver::Kind::Humanoid
+                   : (spec.creature ? ModelClipDriver::Kind::Creature : ModelClipDriver::Kind::Flyer),
+        paint);
+    // Enemies aim at the form's body, which its clips move (playerAim::bodyCentre).
+    if (auto* clips = model.getComponent<engine::ModelAnimation>()) clips->posedEveryFrame = true;
     HealthController& health = player.addComponent<HealthController>();
     health.isPlayer = true;  // player rules: the HUD health bar, no damage while the level is failing
     health.OnDead.addCall(manager.object(), "OnPlayerDead");

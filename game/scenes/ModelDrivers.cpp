@@ -231,11 +231,14 @@ engine::Object& attach(engine::Object& owner, std::string_view model, ModelClipD
   for (const auto& [intact, wreck] : kWrecks)
     if (model == intact) object.addComponent<WreckSwap>().wreckModel = wreck;
   // Jet engines leave a flame behind them.
-  if (engine::Object* hull = object.find("Root/Fuselage"))
+  if (engine::Object* hull = object.find("Root/Fuselage")) {
     for (const char* glow : {"EngineGlowL", "EngineGlowR"})
       if (engine::Object* nozzle = hull->find(glow))
         effects::add(*hull, std::string(glow) + "Exhaust", effects::exhaust(0.55f),
                      nozzle->transform().localPosition() + glm::vec3(0.0f, 0.0f, -0.1f));
+    // The flames are born where the rolling fuselage is in the frame they leave it.
+    if (auto* clips = object.getComponent<engine::ModelAnimation>()) clips->posedEveryFrame = true;
+  }
   return object;
 }
 

@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Object.h"
+#include "engine/core/Templates.h"
 #include "engine/platform/Bitmap.h"
 #include "engine/platform/DataDirectory.h"
 #include "engine/render/MeshRenderer.h"
@@ -17,6 +18,7 @@
 #include "engine/render/ModelInstance.h"
 #include "engine/render/ModelLibrary.h"
 #include "engine/render/ModelLoader.h"
+#include "engine/render/ModelPoses.h"
 #include "tests/support/EngineFixture.h"
 #include "tests/support/TempDir.h"
 
@@ -34,6 +36,15 @@ class ModelTest : public mechshift::testing::EngineTest {
   void TearDown() override {
     engine::ModelLibrary::clear();
     engine::DataDirectory::set(previous_);
+  }
+  // Frames, then the pose a window would draw: a model's parts are written for whoever looks at them.
+  void shownFrames(long n) {
+    frames(n);
+    engine::ModelPoses::poseAllNow();
+  }
+  void shownSeconds(double s) {
+    seconds(s);
+    engine::ModelPoses::poseAllNow();
   }
   fs::path userModels() {
     fs::create_directories(dir_.path() / "models");
@@ -192,20 +203,20 @@ TEST_F(ModelTest, ClipsMovePartsAndCrossFadeFromOneToTheNext) {
   const glm::quat rest = thigh->transform().localRotation();
   EXPECT_FALSE(animation->play("no such clip"));
   ASSERT_TRUE(animation->play("sprint", true, 0.0f));
-  frames(8);
+  shownFrames(8);
   glm::quat a = thigh->transform().localRotation();
   EXPECT_GT(std::abs(glm::angle(a * glm::inverse(rest))), glm::radians(10.0f));
-  frames(8);
+  shownFrames(8);
   EXPECT_GT(std::abs(glm::angle(thigh->transform().localRotation() * glm::inverse(a))), glm::radians(10.0f));
 
   // Into a pose held still: part way there after one frame of the fade, there once it is over.
   ASSERT_TRUE(animation->play("jump", false, 0.5f));
-  frames(1);
+  shownFrames(1);
   glm::quat early = thigh->transform().localRotation();
-  seconds(1.0);
+  shownSeconds(1.0);
   glm::quat held = thigh->transform().localRotation();
   EXPECT_GT(std::abs(glm::angle(held * glm::inverse(early))), glm::radians(5.0f));
-  frames(10);
+  shownFrames(10);
   EXPECT_LT(std::abs(glm::angle(thigh->transform().localRotation() * glm::inverse(held))), glm::radians(0.5f));
 }
 
@@ -251,19 +262,19 @@ TEST_F(ModelTest, APartTheNextClipLeavesAloneGoesBackToRestAndOneNoClipMovesIsLe
   const glm::quat turned = glm::angleAxis(glm::radians(45.0f), glm::vec3(0, 1, 0));
   lid.setLocalRotation(turned);
 
-  seconds(0.3);
+  shownSeconds(0.3);
   EXPECT_FALSE(sameBits(arm.localRotation(), rest)) << "wave moves the arm";
   ASSERT_TRUE(animation->play("step", true, 0.2f));
-  frames(3);
+  shownFrames(3);
   EXPECT_FALSE(sameBits(arm.localRotation(), rest)) << "the arm fades out of wave";
-  seconds(0.4);
+  shownSeconds(0.4);
   EXPECT_TRUE(sameBits(arm.localRotation(), rest)) << "and ends exactly at rest";
   EXPECT_FALSE(sameBits(leg.localRotation(), rest));
   EXPECT_TRUE(sameBits(lid.localRotation(), glm::normalize(turned)));
 
   // The same with no fade at all, back the other way.
   ASSERT_TRUE(animation->play("wave", true, 0.0f));
-  frames(1);
+  shownFrames(1);
   EXPECT_TRUE(sameBits(leg.localRotation(), rest));
   EXPECT_TRUE(sameBits(lid.localRotation(), glm::normalize(turned)));
 }
@@ -281,24 +292,120 @@ TEST_F(ModelTest, APoseHeldStillIsNotWrittenAgain) {
   // A clip that does not loop, over; a looping one at a standstill (a parked car's wheels).
   for (const Case& c : {Case{"ended", false, 1.0f}, Case{"stopped", true, 0.0f}}) {
     ASSERT_TRUE(animation->play("step", true, 0.0f));
-    seconds(0.3);
+    shownSeconds(0.3);
     ASSERT_TRUE(animation->play("wave", c.loop, 0.0f));
-    seconds(0.4);
+    shownSeconds(0.4);
     animation->speed = c.speed;
-    seconds(1.0);
+    shownSeconds(1.0);
     const glm::quat held = arm.localRotation();
     const std::uint64_t stamp = engine::Transform::now();
-    frames(10);
+    shownFrames(10);
     EXPECT_FALSE(arm.changedSince(stamp)) << c.what;
     EXPECT_TRUE(sameBits(arm.localRotation(), held)) << c.what;
     animation->speed = 1.0f;
   }
   // Set going again, it moves.
   ASSERT_TRUE(animation->play("wave", true));
-  frames(5);
+  shownFrames(5);
   const std::uint64_t stamp = engine::Transform::now();
-  frames(5);
+  shownFrames(5);
   EXPECT_TRUE(arm.changedSince(stamp));
+}
+
+// Every part's local pose, bit for bit, in tree order.
+void addPartPoses(const engine::Object& object, std::vector<float>& out) {
+  const engine::Transform& t = object.transform();
+  const glm::vec3 p = t.localPosition(), s = t.localScale();
+  const glm::quat q = t.localRotation();
+  for (float v : {p.x, p.y, p.z, q.w, q.x, q.y, q.z, s.x, s.y, s.z}) out.push_back(v);
+  for (std::size_t i = 0; i < object.childCount(); ++i) addPartPoses(object.child(i), out);
+}
+
+std::vector<float> partPoses(const engine::Object& object) {
+  std::vector<float> out;
+  addPartPoses(object, out);
+  return out;
+}
+
+bool sameBits(const std::vector<float>& a, const std::vector<float>& b) {
+  return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0;
+}
+
+TEST_F(ModelTest, AModelPosedOnlyWhenLookedAtShowsWhatPosingEveryFrameWouldHave) {
+  engine::Object& eagerRoot = make("Eager");
+  engine::Object& lazyRoot = make("Lazy");
+  auto* eager = engine::ModelInstance::build(eagerRoot, "Robot");
+  auto* lazy = engine::ModelInstance::build(lazyRoot, "Robot");
+  ASSERT_TRUE(eager && lazy);
+  eager->posedEveryFrame = true;
+  struct Step {
+    const char* what;
+    const char* clip;  // played on both before the frames, if any
+    bool loop;
+    float fade;
+    float speed;
+    long frames;
+    bool look;  // pose the lazy one and compare
+  };
+  // Clip changes in and out of fades, a fade cut short by the next clip, a clip that ends and holds, the
+  // same clip told to loop, a standstill: each looked at after one frame or many.
+  const Step steps[] = {
+      {"first clip", nullptr, true, 0.0f, 1.0f, 9, true},
+      {"walk, fading in", "walk", true, 0.15f, 1.0f, 3, true},
+      {"walk, faded in unseen", nullptr, true, 0.0f, 1.0f, 20, true},
+      {"run, unseen through the fade", "run", true, 0.3f, 1.0f, 40, true},
+      {"jump, held once over", "jump", false, 0.5f, 1.0f, 12, false},
+      {"hurt cuts the jump's fade", "hurt", false, 0.05f, 1.0f, 2, true},
+      {"hurt, told to loop", "hurt", true, 0.05f, 1.0f, 30, true},
+      {"sprint, no fade", "sprint", true, 0.0f, 1.0f, 1, true},
+      {"sprint at a standstill", nullptr, true, 0.0f, 0.0f, 15, true},
+      {"aim at double speed, faded in unseen", "aim", true, 0.1f, 2.0f, 10, false},
+      {"attack, fading out of aim", "attack", false, 0.2f, 1.0f, 3, true},
+      {"idle, fading", "idle", true, 0.4f, 1.0f, 5, false},
+      {"walk before the fade is over", "walk", true, 0.2f, 1.0f, 1, true},
+      {"death, played out", "death", false, 0.15f, 1.0f, 90, true},
+  };
+  for (const Step& step : steps) {
+    for (engine::ModelAnimation* animation : {eager, lazy}) {
+      if (step.clip) {
+        ASSERT_TRUE(animation->play(step.clip, step.loop, step.fade)) << step.what;
+      }
+      animation->speed = step.speed;
+    }
+    frames(step.frames);
+    if (!step.look) continue;
+    engine::ModelPoses::poseAllNow();
+    EXPECT_TRUE(sameBits(partPoses(eagerRoot.child(0)), partPoses(lazyRoot.child(0)))) << step.what;
+  }
+
+  // Until it is looked at, a walking model's parts are not written at all.
+  ASSERT_TRUE(eager->play("walk") && lazy->play("walk"));
+  frames(10);
+  engine::ModelPoses::poseAllNow();
+  const std::vector<float> before = partPoses(lazyRoot.child(0));
+  const std::uint64_t stamp = engine::Transform::now();
+  frames(10);
+  EXPECT_TRUE(sameBits(partPoses(lazyRoot.child(0)), before));
+  EXPECT_FALSE(lazyRoot.find("Root/Hips/ThighL")->transform().changedSince(stamp));
+  EXPECT_TRUE(eagerRoot.find("Root/Hips/ThighL")->transform().changedSince(stamp));
+  engine::ModelPoses::poseAllNow();
+  EXPECT_TRUE(sameBits(partPoses(eagerRoot.child(0)), partPoses(lazyRoot.child(0))));
+}
+
+TEST_F(ModelTest, ACopyOfAModelThatIsBehindIsPosedLikeItsOriginal) {
+  engine::Object& root = make("Robot");
+  auto* animation = engine::ModelInstance::build(root, "Robot");
+  ASSERT_TRUE(animation && animation->play("run"));
+  frames(12);
+  const std::vector<float> unposed = partPoses(root.child(0));
+  engine::Object& copy = engine::Templates::instantiate(root);
+  engine::ModelPoses::poseAllNow();
+  const std::vector<float> posed = partPoses(root.child(0));
+  EXPECT_FALSE(sameBits(unposed, posed)) << "copied while behind its clips";
+  EXPECT_TRUE(sameBits(partPoses(copy.child(0)), posed));
+  frames(7);
+  engine::ModelPoses::poseAllNow();
+  EXPECT_TRUE(sameBits(partPoses(copy.child(0)), partPoses(root.child(0))));
 }
 
 // Rotation tracks work out their key pairs' angles once; what they sample must not move by a bit, since
