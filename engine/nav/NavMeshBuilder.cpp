@@ -5,8 +5,11 @@
 #include <Recast.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <exception>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/core/Log.h"
@@ -15,15 +18,17 @@ namespace engine {
 
 namespace {
 
-// Sends Recast's own complaints (too many vertices in a tile, out of memory) to the platform log.
+// Keeps Recast's own complaints about a tile (too many vertices, out of memory) for the platform log,
+// which is written from the building thread alone and in tile order.
 class BuildContext : public rcContext {
  public:
   BuildContext() : rcContext(true) {}
+  std::vector<std::string>* complaints = nullptr;
 
  protected:
   void doLog(const rcLogCategory category, const char* msg, const int len) override {
-    if (category == RC_LOG_PROGRESS) return;
-    Log::warning("Navigation build: " + std::string(msg, static_cast<std::size_t>(len)));
+    if (category == RC_LOG_PROGRESS || !complaints) return;
+    complaints->push_back("Navigation build: " + std::string(msg, static_cast<std::size_t>(len)));
   }
 };
 
@@ -88,8 +93,9 @@ class TileBuilder {
   float borderWorldSize() const { return cfg_.borderSize * cfg_.cs; }
 
   // Builds one tile from the triangles that touch it; false when the tile has no walkable surface.
-  bool build(int tx, int ty, const std::vector<int>& triangles, float minY, float maxY, unsigned char** data,
-             int* size) {
+  bool build(int tx, int ty, const std::vector<int>& triangles, float minY, float maxY, unsigned char** data, int* size,
+             std::vector<std::string>& complaints) {
+    ctx_.complaints = &complaints;
     const float tw = tileWorldSize();
     const float border = borderWorldSize();
     cfg_.bmin[0] = origin_.x + tx * tw - border;
@@ -215,6 +221,18 @@ class TileBuilder {
   int polygons_ = 0;
 };
 
+// One tile's build, made on whichever thread took it.
+struct BuiltTile {
+  BuiltTile(int x, int z) : x(x), z(z) {}
+  int x, z;
+  bool made = false;
+  unsigned char* data = nullptr;
+  int size = 0;
+  int polygons = 0;
+  std::vector<std::string> complaints;
+  std::exception_ptr failure;
+};
+
 }  // namespace
 
 std::shared_ptr<NavMeshData> NavMeshBuilder::build(const NavMeshGeometry& geometry) const {
@@ -260,9 +278,9 @@ std::shared_ptr<NavMeshData> NavMeshBuilder::build(const NavMeshGeometry& geomet
   if (geometry.empty()) return data;
 
   // Hand every triangle to the tiles its footprint (plus the tile border) touches.
-  TileBuilder tiles(geometry, settings, bmin);
-  const float tw = tiles.tileWorldSize();
-  const float border = tiles.borderWorldSize();
+  const TileBuilder sizes(geometry, settings, bmin);
+  const float tw = sizes.tileWorldSize();
+  const float border = sizes.borderWorldSize();
   std::vector<std::vector<int>> perTile(static_cast<std::size_t>(tilesX) * tilesZ);
   const auto& v = geometry.vertices();
   const auto& idx = geometry.indices();
@@ -283,22 +301,55 @@ std::shared_ptr<NavMeshData> NavMeshBuilder::build(const NavMeshGeometry& geomet
       for (int x = x0; x <= x1; ++x) perTile[static_cast<std::size_t>(z) * tilesX + x].push_back(t);
   }
 
-  for (int z = 0; z < tilesZ; ++z) {
-    for (int x = 0; x < tilesX; ++x) {
-      const auto& triangles = perTile[static_cast<std::size_t>(z) * tilesX + x];
-      if (triangles.empty()) continue;
-      unsigned char* tileData = nullptr;
-      int tileSize = 0;
-      if (!tiles.build(x, z, triangles, bmin.y, bmax.y, &tileData, &tileSize)) continue;
-      if (tiles.lastPolygonCount() > params.maxPolys) {
-        Log::warning("Navigation build: a tile holds too many polygons and was left out");
-        dtFree(tileData);
-        continue;
+  // Each tile is voxelised from its own triangles alone, so the tiles are built side by side and then
+  // added in row order: the mesh is the same byte for byte however many threads built it.
+  std::vector<BuiltTile> built;
+  for (int z = 0; z < tilesZ; ++z)
+    for (int x = 0; x < tilesX; ++x)
+      if (!perTile[static_cast<std::size_t>(z) * tilesX + x].empty()) built.emplace_back(x, z);
+  std::atomic<std::size_t> next{0};
+  auto work = [&] {
+    TileBuilder tiles(geometry, settings, bmin);
+    for (std::size_t i; (i = next++) < built.size();) {
+      BuiltTile& tile = built[i];
+      try {
+        const auto& triangles = perTile[static_cast<std::size_t>(tile.z) * tilesX + tile.x];
+        tile.made = tiles.build(tile.x, tile.z, triangles, bmin.y, bmax.y, &tile.data, &tile.size, tile.complaints);
+        tile.polygons = tiles.lastPolygonCount();
+      } catch (...) {
+        tile.failure = std::current_exception();
       }
-      if (dtStatusFailed(mesh->addTile(tileData, tileSize, DT_TILE_FREE_DATA, 0, nullptr))) dtFree(tileData);
     }
+  };
+  const std::size_t workers = std::clamp<std::size_t>(threads_, 1, std::max<std::size_t>(built.size(), 1));
+  std::vector<std::thread> pool;
+  pool.reserve(workers - 1);
+  for (std::size_t i = 1; i < workers; ++i) pool.emplace_back(work);
+  work();
+  for (std::thread& thread : pool) thread.join();
+
+  // A tile that threw ends the build there, as if the tiles after it had not been made.
+  std::exception_ptr failure;
+  for (BuiltTile& tile : built) {
+    if (!failure) {
+      for (const std::string& complaint : tile.complaints) Log::warning(complaint);
+      failure = tile.failure;
+    }
+    if (!tile.made || failure) {
+      dtFree(tile.data);
+      continue;
+    }
+    if (tile.polygons > params.maxPolys) {
+      Log::warning("Navigation build: a tile holds too many polygons and was left out");
+      dtFree(tile.data);
+      continue;
+    }
+    if (dtStatusFailed(mesh->addTile(tile.data, tile.size, DT_TILE_FREE_DATA, 0, nullptr))) dtFree(tile.data);
   }
+  if (failure) std::rethrow_exception(failure);
   return data;
 }
+
+unsigned NavMeshBuilder::defaultThreads() { return std::clamp(std::thread::hardware_concurrency(), 1u, kMaxThreads); }
 
 }  // namespace engine

@@ -4,10 +4,12 @@
 #include <memory>
 #include <string>
 
+#include <DetourNavMesh.h>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/Engine.h"
 #include "engine/nav/NavMesh.h"
+#include "engine/nav/NavMeshBuilder.h"
 #include "engine/nav/NavMeshGeometry.h"
 #include "engine/nav/NavigationSystem.h"
 #include "tests/support/EngineFixture.h"
@@ -277,6 +279,25 @@ TEST_F(NavMeshBuildTest, LargeLevelsAreSplitIntoTilesThatJoinUp) {
   engine::NavMeshPath path = mesh->calculatePath({-140, 0, -140}, {140, 0, 140}, -1);
   ASSERT_EQ(path.status, NavMeshPathStatus::Complete);
   EXPECT_NEAR(path.length(), std::sqrt(2.0f) * 280.0f, 1.0f);
+}
+
+// Tiles are built side by side; the mesh must not depend on how many threads built it.
+TEST_F(NavMeshBuildTest, TheMeshIsTheSameByteForByteHoweverManyThreadsBuildIt) {
+  NavMeshGeometry g;
+  addFloor(g, {0, 0, 0}, {300, 300});
+  for (int i = 0; i < 40; ++i)  // buildings scattered over many tiles
+    g.addBox(kIdentity, {static_cast<float>(i * 37 % 260 - 130), 2, static_cast<float>(i * 53 % 260 - 130)}, {6, 4, 9});
+  auto tilesOf = [&](unsigned threads) {
+    auto mesh = engine::NavMeshBuilder(engine::NavMeshBuildSettings{}, threads).build(g);
+    std::vector<std::vector<unsigned char>> tiles;
+    for (int i = 0; i < mesh->mesh().getMaxTiles(); ++i)
+      if (const dtMeshTile* tile = mesh->mesh().getTile(i); tile->header)
+        tiles.emplace_back(tile->data, tile->data + tile->dataSize);
+    return tiles;
+  };
+  const auto alone = tilesOf(1);
+  EXPECT_GT(alone.size(), 16u);
+  for (unsigned threads : {0u, 3u, 8u}) EXPECT_EQ(tilesOf(threads), alone) << threads << " threads";
 }
 
 }  // namespace
