@@ -49,19 +49,25 @@ glm::vec3 streetPoint(std::mt19937& rng) {
   return {other, 0, street};
 }
 
+// The argument is the number of threads the tiles are built on (0: as many as the builder takes by
+// default). Wall time: the tiles of one build are spread over the threads, which share one processor when
+// the run is pinned to one.
 void BM_NavTownBuild(benchmark::State& state) {
   engine::Engine engine;
   engine::Scene& scene = engine.scenes().createScene("Town", buildTown);
   engine::NavMeshGeometry geometry = engine::SceneNavGeometry::collect(scene);
+  const auto threads =
+      state.range(0) > 0 ? static_cast<unsigned>(state.range(0)) : engine::NavMeshBuilder::defaultThreads();
   int polygons = 0;
   for (auto _ : state) {
-    auto mesh = engine::NavMeshBuilder(engine::NavMeshBuildSettings{}).build(geometry);
+    auto mesh = engine::NavMeshBuilder(engine::NavMeshBuildSettings{}, threads).build(geometry);
     polygons = mesh->polygonCount();
     benchmark::DoNotOptimize(mesh);
   }
   state.counters["polygons"] = polygons;
+  state.counters["threads"] = threads;
 }
-BENCHMARK(BM_NavTownBuild)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_NavTownBuild)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_NavPathQuery(benchmark::State& state) {
   engine::Engine engine;

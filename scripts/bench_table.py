@@ -29,7 +29,7 @@ FRAME_SECONDS = 1.0 / 60.0
 REPLAYS = os.path.join(SOURCE, "tests", "e2e", "replays")
 
 # Benchmarks that take minutes per repetition: taken once.
-SLOW = {"BM_LevelFrameWithEnemies/10000", "BM_NavTownBuild", "BM_ModelsPosedPerFrame/10000",
+SLOW = {"BM_LevelFrameWithEnemies/10000", "BM_NavTownBuild/1", "BM_NavTownBuild/0", "BM_ModelsPosedPerFrame/10000",
         "BM_ModelsAnimatedUnseenPerFrame/10000"}
 
 # figure, goal text, goal limit (None: no goal), program, benchmark, what to read, unit. What to read is a
@@ -84,7 +84,10 @@ BENCHMARKS = [
      ("us", 1e6 * 1000)),
     ("Heap allocations per agent-frame, 1,000 agents", "-", None, "nav", "BM_NavAgents/1000",
      "allocs_per_agent_frame", ("", 1)),
-    ("Navigation mesh build of a 200 m town (one repetition)", "-", None, "nav", "BM_NavTownBuild", None, MS),
+    ("Navigation mesh build of a 200 m town, one thread (one repetition)", "-", None, "nav", "BM_NavTownBuild/1",
+     None, MS),
+    ("Navigation mesh build of a 200 m town, the builder's threads, wall (one repetition; one core if pinned)", "-",
+     None, "nav", "BM_NavTownBuild/0", None, MS),
     ("10,000 component updates", "-", None, "core", "BM_ComponentUpdates/10000", None, US),
     ("10,000 waiting sequences", "-", None, "core", "BM_WaitingSequences/10000", None, US),
     ("1,000 preference sets in one frame", "-", None, "prefs", "BM_ThousandSetsInOneFrame", None, MS),
