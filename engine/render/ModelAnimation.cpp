@@ -179,10 +179,12 @@ void ModelAnimation::pose() {
 void ModelAnimation::awake() {
   // A copy of a model that was behind is as far behind, but not yet in the list.
   listed_ = false;
-  if (behind_) {
-    listed_ = true;
-    Engine::current().system<ModelPoses>().add(*this);
-  }
+  if (behind_) list();
+}
+
+void ModelAnimation::list() {
+  listed_ = true;
+  Engine::current().system<ModelPoses>().add(*this);
 }
 
 void ModelAnimation::update() {
@@ -198,10 +200,7 @@ void ModelAnimation::update() {
     return;
   }
   behind_ = true;
-  if (!listed_) {
-    listed_ = true;
-    Engine::current().system<ModelPoses>().add(*this);
-  }
+  if (!listed_) list();
 }
 
 }  // namespace engine

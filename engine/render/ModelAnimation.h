@@ -22,8 +22,9 @@ class Object;
 // A frame only moves the clips on; the nodes are written when someone looks at them (see ModelPoses),
 // unless `posedEveryFrame` says the game itself reads them. A late pose writes what posing every frame
 // would have left: a pose is a function of the clips' clocks alone, and what a frame would have written
-// but no later frame overwrote is, by then, what the clips say anyway. Changing clips poses first, so
-// the fade starts from where the nodes were. Nothing else may write a node some clip moves.
+// but no later frame overwrote is, by then, what the clips say anyway. Changing clips (or whether one
+// loops) poses first, so the fade and the nodes written after it are the same as they would have been.
+// Nothing else may write a node some clip moves.
 class ModelAnimation : public Component {
  public:
   ModelAnimation() = default;
@@ -75,7 +76,7 @@ class ModelAnimation : public Component {
   void addDriven(const ModelClip& clip);
   // Poses the nodes for the clips' current times without advancing them.
   void apply();
-  friend class ModelPoses;
+  void list();
 
   std::shared_ptr<const Model> model_;
   std::vector<Part> parts_;
