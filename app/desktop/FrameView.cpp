@@ -6,6 +6,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include "engine/core/ComponentTypes.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Object.h"
 #include "engine/core/Time.h"
@@ -62,11 +63,11 @@ class WorldMatrices {
 };
 
 std::shared_ptr<const engine::Mesh> meshOf(const engine::Renderer& renderer, WorldMatrices& worlds, glm::mat4& model) {
-  if (const auto* rigid = dynamic_cast<const engine::MeshRenderer*>(&renderer)) {
+  if (const auto* rigid = engine::ComponentTypes::as<engine::MeshRenderer>(&renderer)) {
     model = worlds.of(rigid->transform());
     return rigid->mesh();
   }
-  if (const auto* skinned = dynamic_cast<const engine::SkinnedMeshRenderer*>(&renderer)) {
+  if (const auto* skinned = engine::ComponentTypes::as<engine::SkinnedMeshRenderer>(&renderer)) {
     // The animation moves the root bone; the mesh hangs from it.
     const engine::Object* bone = skinned->rootBone();
     model = worlds.of(bone ? bone->transform() : skinned->transform());

@@ -14,6 +14,7 @@ namespace engine {
 class Object;
 class Transform;
 class Collider;
+class ComponentTypes;
 struct Collision;
 
 // Something attached to an object. The engine calls the steps below (see docs/ARCHITECTURE.md for the
@@ -78,6 +79,7 @@ class Component : public Trackable {
   friend class LifecycleRunner;
   friend class TemplateCopier;
   friend class SequenceRunner;
+  friend class ComponentTypes;
 
   Object* object_ = nullptr;
   bool enabled_ = true;
@@ -91,6 +93,8 @@ class Component : public Trackable {
   // sits in those lists.
   std::uint8_t stepMask_ = 0;
   int slots_[3] = {-1, -1, -1};
+  // Its class's ComponentTypes number, given by Object::make.
+  std::uint32_t typeNumber_ = ~std::uint32_t{0};
   std::vector<std::uint64_t> sequences_;  // ids of the sequences it runs, so stopping them needs no search
 };
 

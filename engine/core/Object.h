@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/ComponentTypes.h"
 #include "engine/core/Handle.h"
 #include "engine/core/ObjectList.h"
 #include "engine/core/Transform.h"
@@ -115,7 +116,7 @@ class Object final : public Trackable {
 
   template <class T, class... Args>
   T& addComponent(Args&&... args) {
-    auto component = std::make_unique<T>(std::forward<Args>(args)...);
+    auto component = make<T>(std::forward<Args>(args)...);
     T& ref = *component;
     attach(std::move(component), clonerFor<T>(), detail::stepMaskOf<T>() | detail::callbackMaskOf<T>());
     return ref;
@@ -125,14 +126,14 @@ class Object final : public Trackable {
   template <class T>
   T* getComponent() const {
     for (auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_) return t;
+      if (!c->destroyed_ && ComponentTypes::is<T>(*c)) return ComponentTypes::convert<T>(c.get());
     return nullptr;
   }
   template <class T>
   std::vector<T*> getComponents() const {
     std::vector<T*> out;
     for (auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_) out.push_back(t);
+      if (!c->destroyed_ && ComponentTypes::is<T>(*c)) out.push_back(ComponentTypes::convert<T>(c.get()));
     return out;
   }
   // This object and its descendants, depth first; inactive objects only when asked.
@@ -201,12 +202,18 @@ class Object final : public Trackable {
     std::function<void(float)> callWithArgument;
   };
 
+  // Every component, added or copied, is made here, where its class is known: so it carries that class's
+  // number for ComponentTypes from the start.
+  template <class T, class... Args>
+  static std::unique_ptr<T> make(Args&&... args) {
+    auto component = std::make_unique<T>(std::forward<Args>(args)...);
+    static_cast<Component&>(*component).typeNumber_ = ComponentTypes::numberOf<T>();
+    return component;
+  }
   template <class T>
   static Cloner clonerFor() {
     if constexpr (std::is_copy_constructible_v<T>)
-      return [](const Component& c) -> std::unique_ptr<Component> {
-        return std::make_unique<T>(static_cast<const T&>(c));
-      };
+      return [](const Component& c) -> std::unique_ptr<Component> { return make<T>(static_cast<const T&>(c)); };
     else
       return nullptr;
   }

@@ -3,11 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
-#include <typeinfo>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include "engine/core/ComponentTypes.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/core/Scene.h"
@@ -38,22 +37,21 @@ float largestScale(const glm::mat4& m) {
   return std::max({glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])), glm::length(glm::vec3(m[2]))});
 }
 
-// What a component is to the walk. dynamic_cast walks the type's bases comparing names, and a town has
-// thousands of components, so each type is asked once per walk and the answer kept by its type_info.
+// What a component is to the walk.
 enum class Role : std::uint8_t { Other, Moves, Modifier, Box, Mesh, Sphere, Capsule, OtherCollider };
 
 Role roleOf(const Component& c) {
   // What moves is not ground: agents themselves (baking them in would cut holes where they stand), the
   // player's character controller, and everything under a rigid body.
-  if (dynamic_cast<const NavMeshAgent*>(&c) || dynamic_cast<const CharacterController*>(&c) ||
-      dynamic_cast<const Rigidbody*>(&c))
+  if (ComponentTypes::is<NavMeshAgent>(c) || ComponentTypes::is<CharacterController>(c) ||
+      ComponentTypes::is<Rigidbody>(c))
     return Role::Moves;
-  if (dynamic_cast<const NavMeshModifier*>(&c)) return Role::Modifier;
-  if (dynamic_cast<const BoxCollider*>(&c)) return Role::Box;
-  if (dynamic_cast<const MeshCollider*>(&c)) return Role::Mesh;
-  if (dynamic_cast<const SphereCollider*>(&c)) return Role::Sphere;
-  if (dynamic_cast<const CapsuleCollider*>(&c)) return Role::Capsule;
-  if (dynamic_cast<const Collider*>(&c)) return Role::OtherCollider;
+  if (ComponentTypes::is<NavMeshModifier>(c)) return Role::Modifier;
+  if (ComponentTypes::is<BoxCollider>(c)) return Role::Box;
+  if (ComponentTypes::is<MeshCollider>(c)) return Role::Mesh;
+  if (ComponentTypes::is<SphereCollider>(c)) return Role::Sphere;
+  if (ComponentTypes::is<CapsuleCollider>(c)) return Role::Capsule;
+  if (ComponentTypes::is<Collider>(c)) return Role::OtherCollider;
   return Role::Other;
 }
 
@@ -110,7 +108,7 @@ class Walk {
     bool moves = false;
     const NavMeshModifier* modifier = nullptr;
     object.forEachComponent([&](const Component& c) {
-      const Role role = roleFor(c);
+      const Role role = roleOf(c);
       if (role == Role::Moves)
         moves = true;
       else if (role == Role::Modifier && !modifier)
@@ -142,15 +140,7 @@ class Walk {
     for (std::size_t i = 0; i < object.childCount(); ++i) visit(object.child(i), &toWorld, area);
   }
 
-  Role roleFor(const Component& c) {
-    const std::type_info* type = &typeid(c);
-    if (auto known = roles_.find(type); known != roles_.end()) return known->second;
-    return roles_.emplace(type, roleOf(c)).first->second;
-  }
-
   NavMeshGeometry& out_;
-  // Types are keyed by their type_info's address: a type with two of them is only asked twice.
-  std::unordered_map<const std::type_info*, Role> roles_;
   std::vector<std::pair<const Collider*, Role>> colliders_;  // of the objects on the way down
 };
 

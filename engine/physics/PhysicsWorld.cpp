@@ -5,6 +5,7 @@
 #include <span>
 #include <utility>
 
+#include "engine/core/ComponentTypes.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
@@ -293,7 +294,7 @@ void PhysicsWorld::addCollider(Collider& collider) {
   entry->id = collider.id();
   entry->ignoring = !collider.ignored_.empty();
   entry->index = colliders_.size();
-  entry->character = dynamic_cast<CharacterController*>(&collider) != nullptr;
+  entry->character = ComponentTypes::is<CharacterController>(collider);
   collider.entry_ = entry.get();
   collider.world_ = this;
   colliders_.push_back(std::move(entry));
@@ -474,7 +475,7 @@ void PhysicsWorld::place(ColliderEntry& entry) {
 
   BodyEntry* owner = entry.character ? nullptr : ownerOf(collider);
   if (owner && !collider.isTrigger()) {
-    if (dynamic_cast<const MeshCollider*>(&collider)) {
+    if (ComponentTypes::is<MeshCollider>(collider)) {
       entry.shapeRejected = true;
       reject(entry, "a triangle mesh cannot be part of a Rigidbody");
       return;
