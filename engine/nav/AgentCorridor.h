@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 class dtNavMeshQuery;
@@ -29,17 +30,38 @@ class AgentCorridor {
 
   const float* position() const { return position_; }
   const float* target() const { return target_; }
-  const PolyRef* path() const { return path_.data(); }
-  int count() const { return static_cast<int>(path_.size()); }
-  PolyRef firstPoly() const { return path_.empty() ? 0 : path_.front(); }
+  const PolyRef* path() const { return path_.read().data(); }
+  int count() const { return static_cast<int>(path_.read().size()); }
+  PolyRef firstPoly() const { return path_.read().empty() ? 0 : path_.read().front(); }
+  // Names the polygons the corridor holds now. Every change to them takes a new stamp, never one any
+  // corridor had before (one count serves them all), so a stamp seen again means the same polygons; a
+  // copy of the corridor shares its stamp with its polygons. Never 0.
+  std::uint64_t stamp() const { return path_.stamp(); }
 
  private:
   // Where the last polygon crossed that is also in the corridor lies in each: {corridor, crossed}.
   bool findRejoin(const PolyRef* crossed, int count, int& inPath, int& inCrossed) const;
   void takeCrossed(const PolyRef* crossed, int count);
 
+  // The polygons, which can only be changed through `edit`, and edit takes a new stamp.
+  class StampedPolys {
+   public:
+    StampedPolys() : stamp_(next()) {}
+    const std::vector<PolyRef>& read() const { return polys_; }
+    std::vector<PolyRef>& edit() {
+      stamp_ = next();
+      return polys_;
+    }
+    std::uint64_t stamp() const { return stamp_; }
+
+   private:
+    static std::uint64_t next();
+    std::vector<PolyRef> polys_;
+    std::uint64_t stamp_;
+  };
+
   int maxPolys_;
-  std::vector<PolyRef> path_;
+  StampedPolys path_;
   float position_[3] = {0, 0, 0};
   float target_[3] = {0, 0, 0};
   bool distinct_ = true;  // no polygon twice in path_

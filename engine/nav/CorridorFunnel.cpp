@@ -102,11 +102,15 @@ void CorridorFunnel::clear() {
   path_.clear();
   portals_.clear();
   offset_ = 0;
+  synced_ = 0;
   endPoly_ = 0;
   steeringTail_.valid = wholeTail_.valid = false;
 }
 
-void CorridorFunnel::sync(const PolyRef* path, int count) {
+void CorridorFunnel::sync(const PolyRef* path, int count, std::uint64_t stamp) {
+  // What the last sync left is this corridor from offset_ on; only sync and clear change that.
+  if (stamp != 0 && stamp == synced_) return;
+  synced_ = stamp;
   const int cached = static_cast<int>(path_.size());
   if (count <= cached && std::equal(path, path + count, path_.end() - count)) {
     offset_ = cached - count;  // the agent walked on: its corridor lost polygons at the front
@@ -198,11 +202,11 @@ unsigned int CorridorFunnel::keepTail(Tail& tail, unsigned int status, int apexA
 // The funnel: the path's apex with the narrowest left and right edges seen from it; a portal edge that
 // crosses over to the other side makes that side's point the next corner, and the scan restarts there.
 unsigned int CorridorFunnel::pull(const dtNavMeshQuery& query, const float* start, const float* end,
-                                  const PolyRef* path, int count, Tail& tail, Output& out) {
+                                  const PolyRef* path, int count, std::uint64_t stamp, Tail& tail, Output& out) {
   out.count = 0;
   if (!dtVisfinite(start) || !dtVisfinite(end) || count <= 0 || !path[0] || out.max <= 0)
     return DT_FAILURE | DT_INVALID_PARAM;
-  sync(path, count);
+  sync(path, count, stamp);
 
   float closestStart[3];
   float closestEndPos[3];
@@ -319,9 +323,9 @@ unsigned int CorridorFunnel::pull(const dtNavMeshQuery& query, const float* star
 
 int CorridorFunnel::findCorners(const dtNavMeshQuery& query, const float* position, const float* target,
                                 const PolyRef* path, int count, float* corners, unsigned char* flags, PolyRef* polys,
-                                int maxCorners) {
+                                int maxCorners, std::uint64_t stamp) {
   Output out{corners, flags, polys, 0, maxCorners};
-  pull(query, position, target, path, count, steeringTail_, out);
+  pull(query, position, target, path, count, stamp, steeringTail_, out);
   int n = out.count;
   int skip = 0;
   while (skip < n && !(flags[skip] & DT_STRAIGHTPATH_OFFMESH_CONNECTION) &&
@@ -340,7 +344,7 @@ int CorridorFunnel::findCorners(const dtNavMeshQuery& query, const float* positi
 }
 
 int CorridorFunnel::pullWhole(const dtNavMeshQuery& query, const float* start, const float* end, const PolyRef* path,
-                              int count) {
+                              int count, std::uint64_t stamp) {
   if (count <= 0) return 0;
   // A straight path has at most one corner per portal plus its two ends, so a buffer of that size is
   // never cut short; a larger one (kept from a longer corridor) gives the same path.
@@ -351,21 +355,21 @@ int CorridorFunnel::pullWhole(const dtNavMeshQuery& query, const float* start, c
     polys_.resize(needed);
   }
   Output out{verts_.data(), flags_.data(), polys_.data(), 0, static_cast<int>(flags_.size())};
-  if (dtStatusFailed(pull(query, start, end, path, count, wholeTail_, out))) return 0;
+  if (dtStatusFailed(pull(query, start, end, path, count, stamp, wholeTail_, out))) return 0;
   return out.count;
 }
 
 void CorridorFunnel::straightPath(const dtNavMeshQuery& query, const float* start, const float* end,
-                                  const PolyRef* path, int count, std::vector<glm::vec3>& out) {
+                                  const PolyRef* path, int count, std::vector<glm::vec3>& out, std::uint64_t stamp) {
   out.clear();
-  const int n = pullWhole(query, start, end, path, count);
+  const int n = pullWhole(query, start, end, path, count, stamp);
   out.reserve(n);
   for (int i = 0; i < n; ++i) out.emplace_back(verts_[3 * i], verts_[3 * i + 1], verts_[3 * i + 2]);
 }
 
 float CorridorFunnel::pathLength(const dtNavMeshQuery& query, const float* start, const float* end, const PolyRef* path,
-                                 int count) {
-  const int n = pullWhole(query, start, end, path, count);
+                                 int count, std::uint64_t stamp) {
+  const int n = pullWhole(query, start, end, path, count, stamp);
   float total = 0.0f;
   for (int i = 1; i < n; ++i)
     total += glm::distance(glm::vec3(verts_[3 * i - 3], verts_[3 * i - 2], verts_[3 * i - 1]),

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -26,16 +27,21 @@ class CorridorFunnel {
 
   void clear();
 
+  // Each call takes the corridor as its polygons and, from an AgentCorridor, their stamp: the polygons
+  // are then only compared with the kept ones when the stamp is not the one seen last. 0 means no stamp.
+
   // The corners ahead of `position` (those closer than a centimetre left out), at most `maxCorners - 1`
   // of them, with their flags and polygons: what dtPathCorridor::findCorners gives for that corridor.
   int findCorners(const dtNavMeshQuery& query, const float* position, const float* target, const PolyRef* path,
-                  int count, float* corners, unsigned char* flags, PolyRef* polys, int maxCorners);
+                  int count, float* corners, unsigned char* flags, PolyRef* polys, int maxCorners,
+                  std::uint64_t stamp = 0);
   // The whole straight path from `start` to `end` through the corridor, both ends included (empty when
   // the corridor is). Reuses `out`.
   void straightPath(const dtNavMeshQuery& query, const float* start, const float* end, const PolyRef* path, int count,
-                    std::vector<glm::vec3>& out);
+                    std::vector<glm::vec3>& out, std::uint64_t stamp = 0);
   // The length of that straight path.
-  float pathLength(const dtNavMeshQuery& query, const float* start, const float* end, const PolyRef* path, int count);
+  float pathLength(const dtNavMeshQuery& query, const float* start, const float* end, const PolyRef* path, int count,
+                   std::uint64_t stamp = 0);
 
  private:
   enum class PortalState : unsigned char { Unknown, Open, Missing };
@@ -54,7 +60,7 @@ class CorridorFunnel {
   };
 
   // Makes the cache describe `path` (it keeps the portals of the part both share at their ends).
-  void sync(const PolyRef* path, int count);
+  void sync(const PolyRef* path, int count, std::uint64_t stamp);
   // The portal from `path[i]` to `path[i + 1]` of the corridor last synced.
   const Portal& portal(const dtNavMeshQuery& query, int i) {
     Portal& p = portals_[offset_ + i];
@@ -86,12 +92,14 @@ class CorridorFunnel {
                                const Output& out);
 
   unsigned int pull(const dtNavMeshQuery& query, const float* start, const float* end, const PolyRef* path, int count,
-                    Tail& tail, Output& out);
-  int pullWhole(const dtNavMeshQuery& query, const float* start, const float* end, const PolyRef* path, int count);
+                    std::uint64_t stamp, Tail& tail, Output& out);
+  int pullWhole(const dtNavMeshQuery& query, const float* start, const float* end, const PolyRef* path, int count,
+                std::uint64_t stamp);
 
   std::vector<PolyRef> path_;    // the corridor the portals describe
   std::vector<Portal> portals_;  // portals_[i] joins path_[i] and path_[i + 1]
   int offset_ = 0;               // where the synced corridor starts in path_
+  std::uint64_t synced_ = 0;     // the stamp of the corridor synced last, 0 when unknown
   PolyRef endPoly_ = 0;
   float endWanted_[3] = {0, 0, 0};
   float endClosest_[3] = {0, 0, 0};

@@ -248,7 +248,8 @@ NavMeshPath NavMeshAgent::calculatePath(glm::vec3 target) const {
 std::vector<glm::vec3> NavMeshAgent::pathCorners() const {
   if (!hasPath_ || !mesh_) return {};
   std::vector<glm::vec3> corners;
-  funnel_.straightPath(*mesh_->query(), &position_.x, corridor_.target(), corridor_.path(), corridor_.count(), corners);
+  funnel_.straightPath(*mesh_->query(), &position_.x, corridor_.target(), corridor_.path(), corridor_.count(), corners,
+                       corridor_.stamp());
   return corners;
 }
 
@@ -256,7 +257,7 @@ float NavMeshAgent::remainingDistance() const {
   if (!hasPath_) return finalRemaining_;
   if (remainingCache_ < 0.0f)
     remainingCache_ = mesh_ ? funnel_.pathLength(*mesh_->query(), &position_.x, corridor_.target(), corridor_.path(),
-                                                 corridor_.count())
+                                                 corridor_.count(), corridor_.stamp())
                             : 0.0f;
   return remainingCache_;
 }
@@ -290,7 +291,7 @@ void NavMeshAgent::step(float dt, const std::shared_ptr<NavMeshData>& mesh) {
     unsigned char flags[kSteerCorners];
     dtPolyRef polys[kSteerCorners];
     const int n = funnel_.findCorners(*query, corridor_.position(), corridor_.target(), corridor_.path(),
-                                      corridor_.count(), corners, flags, polys, kSteerCorners);
+                                      corridor_.count(), corners, flags, polys, kSteerCorners, corridor_.stamp());
     glm::vec3 previous = position_;
     for (int i = 0; i < n; ++i) {
       const glm::vec3 c(corners[3 * i], corners[3 * i + 1], corners[3 * i + 2]);

@@ -2,6 +2,7 @@
 #include <DetourNavMeshQuery.h>
 #include <DetourPathCorridor.h>
 
+#include <cstdint>
 #include <cstring>
 #include <random>
 #include <vector>
@@ -46,7 +47,9 @@ class CorridorFunnelTest : public EngineTest {
 
 // What Detour's own corridor says, against ours and the funnel, bit for bit, frame after frame of a walk
 // that also strays off its corridor (which grows the corridor at its front) and replans on the way.
-// Some corridors double back over their first polygons, as a corridor may after strays.
+// Some corridors double back over their first polygons, as a corridor may after strays. A second funnel
+// follows our corridor by its stamps, as agents do: a change to the corridor its stamp did not tell of
+// would leave that funnel on the polygons it had.
 TEST_F(CorridorFunnelTest, CorridorAndFunnelMoveAndPullAsDetourDoesWhileAgentsWalkStrayAndReplan) {
   const std::shared_ptr<NavMeshData> mesh = town();
   ASSERT_GT(mesh->tileCount(), 4);
@@ -59,11 +62,11 @@ TEST_F(CorridorFunnelTest, CorridorAndFunnelMoveAndPullAsDetourDoesWhileAgentsWa
       if (auto hit = mesh->samplePosition({coordinate(rng), 0, coordinate(rng)}, 2.0f, -1)) return hit->position;
   };
 
-  CorridorFunnel funnel;
+  CorridorFunnel funnel, stamped;
   engine::AgentCorridor ours(NavMeshData::kMaxPathPolys);
   dtPathCorridor corridor;
   ASSERT_TRUE(corridor.init(NavMeshData::kMaxPathPolys));
-  int checkedFrames = 0, strays = 0, tileCrossings = 0;
+  int checkedFrames = 0, strays = 0, tileCrossings = 0, stepsInOnePolygon = 0;
   for (int walk = 0; walk < 30; ++walk) {
     glm::vec3 start = randomPoint(), start2;
     const dtPolyRef startPoly = mesh->findNearest(start, mesh->searchExtents(), filter, start2);
@@ -91,12 +94,20 @@ TEST_F(CorridorFunnelTest, CorridorAndFunnelMoveAndPullAsDetourDoesWhileAgentsWa
       ASSERT_EQ(std::memcmp(expected, got, sizeof(float) * 3 * n), 0);
       ASSERT_EQ(std::memcmp(expectedFlags, gotFlags, n), 0);
       ASSERT_EQ(std::memcmp(expectedPolys, gotPolys, sizeof(dtPolyRef) * n), 0);
+      ASSERT_EQ(stamped.findCorners(query, ours.position(), ours.target(), ours.path(), ours.count(), got, gotFlags,
+                                    gotPolys, kCorners, ours.stamp()),
+                n);
+      ASSERT_EQ(std::memcmp(expected, got, sizeof(float) * 3 * n), 0);
+      ASSERT_EQ(std::memcmp(expectedFlags, gotFlags, n), 0);
+      ASSERT_EQ(std::memcmp(expectedPolys, gotPolys, sizeof(dtPolyRef) * n), 0);
 
       const glm::vec3 pos(corridor.getPos()[0], corridor.getPos()[1], corridor.getPos()[2]);
       const glm::vec3 target(corridor.getTarget()[0], corridor.getTarget()[1], corridor.getTarget()[2]);
       const std::vector<glm::vec3> whole = mesh->straightPath(pos, target, corridor.getPath(), corridor.getPathCount());
       std::vector<glm::vec3> pulled;
       funnel.straightPath(query, &pos.x, &target.x, corridor.getPath(), corridor.getPathCount(), pulled);
+      ASSERT_EQ(pulled, whole);
+      stamped.straightPath(query, &pos.x, &target.x, ours.path(), ours.count(), pulled, ours.stamp());
       ASSERT_EQ(pulled, whole);
       float length = 0.0f;
       for (std::size_t i = 1; i < whole.size(); ++i) length += glm::distance(whole[i - 1], whole[i]);
@@ -120,11 +131,17 @@ TEST_F(CorridorFunnelTest, CorridorAndFunnelMoveAndPullAsDetourDoesWhileAgentsWa
       };
       const dtMeshTile* firstTile = tileOf(corridor.getFirstPoly());
       const glm::vec3 wanted = pos + move;
+      const std::vector<dtPolyRef> before(ours.path(), ours.path() + ours.count());
+      const std::uint64_t stampBefore = ours.stamp();
       ASSERT_TRUE(corridor.movePosition(&wanted.x, &query, &filter));
       ASSERT_TRUE(ours.movePosition(&wanted.x, query, filter));
       ASSERT_EQ(std::memcmp(ours.position(), corridor.getPos(), sizeof(float) * 3), 0);
-      ASSERT_EQ(std::vector<dtPolyRef>(ours.path(), ours.path() + ours.count()),
-                std::vector<dtPolyRef>(corridor.getPath(), corridor.getPath() + corridor.getPathCount()));
+      const std::vector<dtPolyRef> after(ours.path(), ours.path() + ours.count());
+      ASSERT_EQ(after, std::vector<dtPolyRef>(corridor.getPath(), corridor.getPath() + corridor.getPathCount()));
+      if (after != before)
+        ASSERT_NE(ours.stamp(), stampBefore);
+      else
+        stepsInOnePolygon += ours.stamp() == stampBefore;
       tileCrossings += tileOf(corridor.getFirstPoly()) != firstTile;
       if (step % 97 == 96) plan(step % 2 ? target : randomPoint());
     }
@@ -132,6 +149,7 @@ TEST_F(CorridorFunnelTest, CorridorAndFunnelMoveAndPullAsDetourDoesWhileAgentsWa
   EXPECT_GT(checkedFrames, 1000);
   EXPECT_GT(strays, 50);
   EXPECT_GT(tileCrossings, 20);
+  EXPECT_GT(stepsInOnePolygon, checkedFrames / 2) << "steps that change nothing keep the corridor's stamp";
 }
 
 // Polygon references name different polygons in different meshes, so an agent moved onto a rebuilt
