@@ -65,7 +65,7 @@ bool ModelAnimation::play(std::string_view name, bool loop, float fadeSeconds) {
   // The clip before is faded out of from the pose its clock is at now.
   pose();
   previous_ = current_;
-  current_ = {std::string(name), clip, 0.0f, loop};
+  current_ = {clip, 0.0f, loop, std::string(name)};
   fadeLength_ = previous_.clip ? std::max(fadeSeconds, 0.0f) : 0.0f;
   fade_ = fadeLength_;
   // The clip before keeps its last pose to fade from; the new one starts from rest.

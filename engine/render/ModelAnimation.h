@@ -49,11 +49,12 @@ class ModelAnimation : public Component {
   void update() override;
 
  private:
+  // The clock first: it is what every frame touches.
   struct Playing {
-    std::string name;
     const ModelClip* clip = nullptr;
     float time = 0.0f;
     bool loop = true;
+    std::string name;
   };
   struct Pose {
     glm::vec3 position;
@@ -78,16 +79,21 @@ class ModelAnimation : public Component {
   void apply();
   void list();
 
+  // What a frame that nobody looks at reads and writes (the clocks, and whether the nodes are behind
+  // them) comes first, next to `speed`: a level of thousands of models touches two lines of each.
+  float fade_ = 0.0f;
+  float fadeLength_ = 0.0f;
+  // The clips moved on since the nodes were last posed; and whether ModelPoses holds this model.
+  bool behind_ = false;
+  bool listed_ = false;
+  Playing current_;
+  Playing previous_;
   std::shared_ptr<const Model> model_;
   std::vector<Part> parts_;
   // The pose of the clip being faded out of, node by node: rest wherever it leaves a node alone.
   std::vector<Pose> before_;
   // Where each track of the current clip (and of the one faded out of) found its keys last frame.
   std::vector<std::uint32_t> keysNow_, keysBefore_;
-  Playing current_;
-  Playing previous_;
-  float fade_ = 0.0f;
-  float fadeLength_ = 0.0f;
   // The parts written each frame: those the playing clips move, and after a clip change also the ones
   // the clip before moved, until they are back at rest. Room for every node is kept from the start.
   std::vector<int> driven_;
@@ -95,9 +101,6 @@ class ModelAnimation : public Component {
   // The clip and clip time the nodes show, to skip a frame that would pose them the same.
   const ModelClip* posedClip_ = nullptr;
   float posedTime_ = 0.0f;
-  // The clips moved on since the nodes were last posed; and whether ModelPoses holds this model.
-  bool behind_ = false;
-  bool listed_ = false;
 };
 
 }  // namespace engine
