@@ -408,6 +408,22 @@ TEST_F(ModelTest, ACopyOfAModelThatIsBehindIsPosedLikeItsOriginal) {
   EXPECT_TRUE(sameBits(partPoses(copy.child(0)), partPoses(root.child(0))));
 }
 
+TEST_F(ModelTest, ModelsDestroyedWhileBehindLeaveThePoseListAndTheOthersArePosed) {
+  engine::Object& kept = make("Kept");
+  engine::Object& gone = make("Gone");
+  auto* clips = engine::ModelInstance::build(kept, "Robot");
+  ASSERT_TRUE(engine::ModelInstance::build(gone, "Robot") && clips && clips->play("walk"));
+  frames(6);
+  auto& poses = engine.system<engine::ModelPoses>();
+  EXPECT_EQ(poses.size(), 2u);
+  engine::Object::destroy(&gone);
+  frames(6);
+  const std::vector<float> unposed = partPoses(kept.child(0));
+  poses.poseAll();
+  EXPECT_EQ(poses.size(), 1u);
+  EXPECT_FALSE(sameBits(unposed, partPoses(kept.child(0))));
+}
+
 // Rotation tracks work out their key pairs' angles once; what they sample must not move by a bit, since
 // every node's pose goes into the replay's state hash.
 TEST(ModelTrackTest, PreparedRotationsSampleExactlyAsSlerpDoes) {
