@@ -15,6 +15,7 @@ namespace {
 
 // How many polygons one step may cross (dtPathCorridor's own bound).
 constexpr int kMaxCrossed = 16;
+constexpr int kStartingRoom = 64;
 
 bool distinct(const dtPolyRef* polys, int count) {
   for (int i = 1; i < count; ++i)
@@ -30,8 +31,10 @@ std::uint64_t AgentCorridor::StampedPolys::next() {
 }
 
 AgentCorridor::AgentCorridor(int maxPolys) : maxPolys_(maxPolys) {
-  // Made once, as Detour's corridor is, so that replanning and walking allocate nothing.
-  path_.edit().reserve(static_cast<std::size_t>(maxPolys));
+  // Room for a corridor through a few streets. A longer one grows it, and it stays grown: replanning and
+  // walking a corridor no longer than the longest the agent has had allocate nothing. Room for the longest
+  // possible corridor up front (as Detour's corridor makes) took 8 KB for every agent, most never used.
+  path_.edit().reserve(static_cast<std::size_t>(std::clamp(maxPolys, 0, kStartingRoom)));
 }
 
 void AgentCorridor::reset(PolyRef poly, const float* position) {
