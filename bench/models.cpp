@@ -1,8 +1,9 @@
 // Cost of posing models with their clips: a crowd of enemy robots walking and running and cars driving,
 // each at its own point of its clip, and nothing else in the scene, so the frame is what posing their
 // parts costs. The "per_model" counter is the frame shared out over the models (seconds, as the library
-// prints it). Posed: every frame's poses are looked at, as a window does before it draws. Unseen: nobody
-// looks (a headless run between two state hashes), so the frame only moves the clips on.
+// prints it). Posed: every frame is drawn, as in a window (the models pose in their update, and the
+// drawing asks for the poses). Unseen: nobody looks (a headless run between two state hashes), so the
+// frame only moves the clips on.
 
 #include <benchmark/benchmark.h>
 
@@ -35,6 +36,7 @@ void modelsPerFrame(benchmark::State& state, bool looked) {
   }
   engine.runFrames(30);
   engine::ModelPoses::poseAllNow();
+  engine.system<engine::ModelPoses>().poseInUpdate = looked;
   for (auto _ : state) {
     engine.step();
     if (looked) engine::ModelPoses::poseAllNow();

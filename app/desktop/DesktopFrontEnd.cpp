@@ -20,6 +20,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Bitmap.h"
+#include "engine/render/ModelPoses.h"
 #include "engine/render/Screen.h"
 #include "engine/ui/UiScreen.h"
 #include "game/settings/GameSettings.h"
@@ -53,6 +54,8 @@ bool DesktopFrontEnd::open(const DesktopOptions& options, std::string* reason) {
   input_ = std::make_unique<InputMapper>();
   conventions_ = std::make_unique<WindowConventions>(*window_, *input_);
   audio_ = std::make_unique<AudioOutput>(engine::Engine::current().system<engine::AudioSystem>());
+  // Every frame is drawn, so every model is looked at every frame.
+  engine::Engine::current().system<engine::ModelPoses>().poseInUpdate = true;
   return true;
 }
 

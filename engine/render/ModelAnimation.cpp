@@ -177,6 +177,7 @@ void ModelAnimation::pose() {
 }
 
 void ModelAnimation::awake() {
+  poses_ = &Engine::current().system<ModelPoses>();
   // A copy of a model that was behind is as far behind, but not yet in the list.
   listed_ = false;
   if (behind_) list();
@@ -184,7 +185,7 @@ void ModelAnimation::awake() {
 
 void ModelAnimation::list() {
   listed_ = true;
-  Engine::current().system<ModelPoses>().add(*this);
+  poses_->add(*this);
 }
 
 void ModelAnimation::update() {
@@ -194,7 +195,7 @@ void ModelAnimation::update() {
     previous_.time += dt;
     fade_ = std::max(0.0f, fade_ - Time::deltaTime());
   }
-  if (posedEveryFrame) {
+  if (posedEveryFrame || poses_->poseInUpdate) {
     behind_ = false;
     apply();
     return;

@@ -12,6 +12,7 @@
 
 namespace engine {
 
+class ModelPoses;
 class Object;
 
 // Plays a model's node clips on the objects built for its nodes, with a short cross-fade from one
@@ -86,6 +87,8 @@ class ModelAnimation : public Component {
   // The clips moved on since the nodes were last posed; and whether ModelPoses holds this model.
   bool behind_ = false;
   bool listed_ = false;
+  // The engine's list, found when the model wakes (it lives as long as the engine).
+  ModelPoses* poses_ = nullptr;
   Playing current_;
   Playing previous_;
   std::shared_ptr<const Model> model_;

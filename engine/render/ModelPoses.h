@@ -19,6 +19,10 @@ class ModelPoses : public EngineSystem {
  public:
   static constexpr int kFrameOrder = FrameOrder::kModelPoses;
 
+  // Set where every frame is drawn (a window): models then pose in their own update, in the one pass over
+  // them the frame makes anyway, instead of a second pass before the drawing. The poses are the same.
+  bool poseInUpdate = false;
+
   // Takes in a model whose clips play, once: from then on poseAll() brings it up to date when it is behind.
   void add(ModelAnimation& model);
   // Brings every model's parts up to date with its clips.
