@@ -132,23 +132,19 @@ class Object final : public Trackable {
   template <class T>
   std::vector<T*> getComponents() const {
     std::vector<T*> out;
-    for (auto& c : components_)
-      if (!c->destroyed_ && ComponentTypes::is<T>(*c)) out.push_back(ComponentTypes::convert<T>(c.get()));
+    appendComponents(out);
     return out;
   }
   // This object and its descendants, depth first; inactive objects only when asked.
   template <class T>
   T* getComponentInChildren(bool includeInactive = false) const {
     if (!includeInactive && !activeInHierarchy()) return nullptr;
-    if (T* own = getComponent<T>()) return own;
-    for (Object& child : children_)
-      if (T* found = child.getComponentInChildren<T>(includeInactive)) return found;
-    return nullptr;
+    return findInChildren<T>(includeInactive);
   }
   template <class T>
   std::vector<T*> getComponentsInChildren(bool includeInactive = false) const {
     std::vector<T*> out;
-    collectInChildren(out, includeInactive);
+    if (includeInactive || activeInHierarchy()) collectInChildren(out, includeInactive);
     return out;
   }
   // This object and its ancestors, nearest first.
@@ -218,10 +214,26 @@ class Object final : public Trackable {
       return nullptr;
   }
   template <class T>
+  void appendComponents(std::vector<T*>& out) const {
+    for (auto& c : components_)
+      if (!c->destroyed_ && ComponentTypes::is<T>(*c)) out.push_back(ComponentTypes::convert<T>(c.get()));
+  }
+  // The walks down from an object already known to be active in the hierarchy (or with inactive ones
+  // included): below it, a child is active in the hierarchy exactly when it is active itself, so no child
+  // needs its parents asked again.
+  template <class T>
+  T* findInChildren(bool includeInactive) const {
+    if (T* own = getComponent<T>()) return own;
+    for (Object& child : children_)
+      if (includeInactive || child.activeSelf_)
+        if (T* found = child.findInChildren<T>(includeInactive)) return found;
+    return nullptr;
+  }
+  template <class T>
   void collectInChildren(std::vector<T*>& out, bool includeInactive) const {
-    if (!includeInactive && !activeInHierarchy()) return;
-    for (auto* t : getComponents<T>()) out.push_back(t);
-    for (Object& child : children_) child.collectInChildren(out, includeInactive);
+    appendComponents(out);
+    for (Object& child : children_)
+      if (includeInactive || child.activeSelf_) child.collectInChildren(out, includeInactive);
   }
 
   void attach(std::unique_ptr<Component> component, Cloner cloner, std::uint8_t stepMask);

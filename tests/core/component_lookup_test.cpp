@@ -176,3 +176,45 @@ TEST_F(EngineTest, TemplateCopiesAnswerLookupsAsTheirTemplate) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every object of the subtree that is active in the hierarchy (all of them when asked), depth first.
+template <class T>
+void inSubtree(const engine::Object& object, bool includeInactive, std::vector<T*>& out) {
+  if (includeInactive || object.activeInHierarchy())
+    for (T* t : object.getComponents<T>()) out.push_back(t);
+  for (std::size_t i = 0; i < object.childCount(); ++i) inSubtree(object.child(i), includeInactive, out);
+}
+
+// Walks down a tree with objects switched off at several depths, from every object of it (some active
+// themselves under a parent that is not), with and without the inactive ones.
+TEST_F(EngineTest, LookupsInChildrenTakeEveryObjectActiveInTheHierarchyDepthFirst) {
+  engine::Object& root = make("root");
+  engine::Object& off = make("off", &root);
+  engine::Object& underOff = make("underOff", &off);
+  engine::Object& on = make("on", &root);
+  engine::Object& offDeep = make("offDeep", &on);
+  engine::Object& underOffDeep = make("underOffDeep", &offDeep);
+  engine::Object& onDeep = make("onDeep", &on);
+  const std::vector<engine::Object*> all = {&root, &off, &underOff, &on, &offDeep, &underOffDeep, &onDeep};
+  for (engine::Object* o : {&off, &underOff, &offDeep, &underOffDeep, &onDeep}) o->addComponent<Ball>();
+  on.addComponent<Square>();
+  underOff.addComponent<Square>();
+  off.setActive(false);
+  offDeep.setActive(false);
+  frames();
+
+  for (const engine::Object* from : all)
+    for (bool includeInactive : {false, true}) {
+      SCOPED_TRACE(testing::Message() << from->name() << (includeInactive ? " with inactive ones" : ""));
+      std::vector<Shape*> expected;
+      inSubtree(*from, includeInactive, expected);
+      EXPECT_EQ(from->getComponentsInChildren<Shape>(includeInactive), expected);
+      EXPECT_EQ(from->getComponentInChildren<Shape>(includeInactive), expected.empty() ? nullptr : expected.front());
+    }
+  EXPECT_EQ(root.getComponentsInChildren<Ball>().size(), 1u) << "only the one under nothing switched off";
+  EXPECT_EQ(underOff.getComponentInChildren<Ball>(), nullptr) << "active itself, but under an inactive parent";
+}
+
+}  // namespace
